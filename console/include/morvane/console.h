@@ -1,0 +1,127 @@
+// The text console: an 80x25 PC colour text screen and a PC keyboard.
+//
+// Every operation acts on one program-wide screen model. On a terminal the
+// model is sent to the terminal as the difference from what it already
+// shows, each time the program waits for a key; in headless mode no terminal
+// is touched, keys come from the caller and the model is read back.
+//
+// Rows and columns count from 1. Colours are PC palette numbers 0-15
+// (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey,
+// 8-15 their bright forms). Characters are 8-bit codes shown as the PC's own
+// glyphs (code page 437): no byte of a text ever reaches the terminal as a
+// control.
+//
+// Key strings: empty when no key waits; one character for an ordinary key
+// (codes 1-255); for an extended key a NUL followed by the character whose
+// code is the key's PC scan code (Right arrow: "\0" "M", that is NUL and 77).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvane {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCols = 80;
+
+// Cursor shapes, as the first and last scan line of an 8-line cell.
+inline constexpr int kShapeThinTop = 6;  // lines 6-7: overwrite
+inline constexpr int kShapeHalfTop = 4;  // lines 4-7: insert
+inline constexpr int kShapeBottom = 7;
+
+struct Cell {
+  unsigned char ch = ' ';
+  std::uint8_t fg = 7;
+  std::uint8_t bg = 0;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The PC text screen as the program sees it.
+struct ScreenModel {
+  std::array<Cell, kScreenRows * kScreenCols> cells{};
+  int cursorRow = 1;
+  int cursorCol = 1;
+  bool cursorVisible = false;  // hidden until a Locate shows it
+  int cursorTop = kShapeThinTop;
+  int cursorBottom = kShapeBottom;
+  int foreground = 7;  // colours used by the next write or clear
+  int background = 0;
+  unsigned long bellCount = 0;  // how many times Beep was called
+
+  Cell& At(int row, int col) { return cells[(row - 1) * kScreenCols + (col - 1)]; }
+  const Cell& At(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
+  // The characters of `count` cells of `row` from `col` on (whole row by default).
+  std::string RowText(int row, int col = 1, int count = kScreenCols) const;
+};
+
+// ---- Starting and ending -------------------------------------------------
+
+// Takes the terminal on standard input and output: raw mode, signal
+// handlers that restore it on every way out. Returns false, with a one-line
+// reason in `error`, when there is no usable terminal; nothing is written to
+// the terminal then. Calling it again while open does nothing.
+bool OpenConsole(std::string* error = nullptr);
+
+// Headless mode: a fresh blank model, no terminal touched, no keys queued.
+// Replaces whatever console was open (restoring a terminal first).
+void OpenHeadlessConsole();
+
+// Restores the terminal exactly as it was found (or ends headless mode).
+// Safe to call more than once. Also runs at normal program exit.
+void CloseConsole();
+
+// True once the console's input is gone: end of file, hang-up or a read
+// error on a terminal; an exhausted key script in headless mode. PollKey
+// then returns "" at once and WaitKey returns "" at once.
+bool InputLost();
+
+// ---- The screen and keyboard operations ----------------------------------
+// Any of them called before OpenConsole or OpenHeadlessConsole opens the
+// terminal first; without a terminal they act on the model only and input
+// counts as lost.
+
+// Moves, shows or hides (visible 0/1) and shapes the cursor. An omitted
+// argument keeps its setting: Locate(std::nullopt, std::nullopt, 0) only
+// hides the cursor. Values outside the screen are clamped to it.
+void Locate(std::optional<int> row = std::nullopt, std::optional<int> col = std::nullopt,
+            std::optional<int> visible = std::nullopt, std::optional<int> top = std::nullopt,
+            std::optional<int> bottom = std::nullopt);
+// Colours for later writes and clears (taken modulo 16).
+void SetColor(int foreground, int background);
+// Every cell becomes a space in the current colours; the cursor stays.
+void ClearScreen();
+// One cell per character from the cursor on, in the current colours; the
+// cursor ends after the last. Never scrolls: characters beyond column 80 are
+// dropped and the cursor stays in column 80.
+void WriteText(std::string_view text);
+// WriteText, then the cursor goes to column 1 of the next row (it stays on
+// row 25 there: nothing scrolls).
+void WriteLine(std::string_view text);
+// Returns at once (at most a short wait while nothing is pending): the next
+// key string, or "" when none waits.
+std::string PollKey();
+// Waits for one key and returns it; "" if input is lost.
+std::string WaitKey();
+// Sounds the bell; the cursor does not move.
+void Beep();
+
+// ---- Headless mode: scripting keys and reading the screen ----------------
+
+// Queues bytes exactly as a terminal would send them (for example "\x1b[C"
+// for the Right arrow, "\x7f" for Backspace); they are decoded as on a real
+// terminal. A lone ESC at the end of the bytes counts as the Esc key.
+void FeedKeyBytes(std::string_view terminalBytes);
+// Queues one PC key string as it stands ("\r", std::string("\0M", 2), ...).
+void FeedKey(std::string_view keyString);
+// The screen model (in either mode).
+const ScreenModel& Screen();
+
+// A PC key string for an extended key: NUL followed by the scan code.
+inline std::string ExtendedKey(int scanCode) {
+  return std::string{'\0', static_cast<char>(scanCode)};
+}
+
+}  // namespace morvane

@@ -1,0 +1,38 @@
+// The screen model to terminal bytes: only the difference from what the
+// terminal is known to show, with the fewest cursor moves and colour changes.
+#pragma once
+
+#include <morvane/console.h>
+
+#include <string>
+
+namespace morvane::detail {
+
+struct TerminalCaps {
+  bool backgroundColorErase = true;  // false on tmux and screen
+  bool linuxConsole = false;         // cursor shape by CSI ? n c, not DECSCUSR
+};
+
+// What the terminal is known to show. `valid` false means nothing is known
+// (start, resize, resume): the next render repaints everything.
+struct ShownState {
+  bool valid = false;
+  int rows = kScreenRows;  // the terminal's size
+  int cols = kScreenCols;
+  std::array<Cell, kScreenRows * kScreenCols> cells{};
+  int cursorRow = 0;  // 0: unknown (also after a write in the last column)
+  int cursorCol = 0;
+  int fg = -1;  // -1: unknown
+  int bg = -1;
+  int visible = -1;
+  int shapeTop = -1;
+  int shapeBottom = -1;
+  unsigned long bellCount = 0;
+};
+
+// Appends to `out` the bytes that make the terminal show `want`, and
+// updates `shown` to match. Cells outside the terminal's size are skipped.
+void RenderDiff(const ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
+                std::string& out);
+
+}  // namespace morvane::detail

@@ -1,0 +1,16 @@
+// The console operations as they act on a screen model, apart from any
+// terminal: the facade applies them to the program's one model.
+#pragma once
+
+#include <morvane/console.h>
+
+namespace morvane::detail {
+
+void ModelLocate(ScreenModel& m, std::optional<int> row, std::optional<int> col,
+                 std::optional<int> visible, std::optional<int> top, std::optional<int> bottom);
+void ModelSetColor(ScreenModel& m, int foreground, int background);
+void ModelClear(ScreenModel& m);
+void ModelWrite(ScreenModel& m, std::string_view text);
+void ModelWriteLine(ScreenModel& m, std::string_view text);
+
+}  // namespace morvane::detail

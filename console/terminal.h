@@ -1,0 +1,43 @@
+// The real terminal on standard input and output: raw mode, the modes we
+// switch on while running, signals, and restoring everything on every way out.
+#pragma once
+
+#include "key_decoder.h"
+#include "render.h"
+
+#include <string>
+#include <string_view>
+
+namespace morvane::detail {
+
+// Puts the terminal in raw mode, installs the signal handlers and switches
+// on our modes. False, with a one-line reason, when stdin or stdout is not a
+// terminal; then nothing has been written or changed.
+bool TerminalOpen(std::string* error);
+
+// Restores the terminal as it was found, removes the signal handlers.
+// Idempotent.
+void TerminalClose();
+
+bool TerminalIsOpen();
+
+// Waits at most `timeoutMs` (0: do not wait) for input and reads what is
+// there into `buf`. Returns the number of bytes (> 0), 0 when nothing came
+// (timeout or an interrupting signal), -1 when input is gone (end of file,
+// hang-up, read error).
+int TerminalRead(char* buf, int size, int timeoutMs);
+
+// Writes all of `bytes` (retrying on EINTR and short writes).
+void TerminalWrite(std::string_view bytes);
+
+TerminalCaps TerminalCapabilities();
+TermFamily TerminalFamily();
+
+// The terminal's size now.
+void TerminalSize(int* rows, int* cols);
+
+// True once after a resize or a resume from Ctrl-Z: the whole screen must
+// be repainted.
+bool TerminalTakeRepaint();
+
+}  // namespace morvane::detail

@@ -1,0 +1,57 @@
+# Installing the library for host programs:
+#   include/morvane/console.h, edit_fields.h   the public headers
+#   lib/libmorvane.a                           the library
+#   lib/cmake/morvane/                         find_package(morvane) -> morvane::morvane
+#   lib/pkgconfig/morvane.pc                   pkg-config --cflags --libs morvane
+# Both package files locate the prefix from where they are installed, so an
+# installed tree may be moved or installed with `cmake --install --prefix`.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# A static library that hosts may still link into their own shared objects.
+set_target_properties(morvane PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+set(MORVANE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/morvane
+    CACHE STRING "Where the CMake package files of morvane are installed")
+set(MORVANE_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    CACHE STRING "Where morvane.pc is installed")
+
+install(TARGETS morvane EXPORT morvane-targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/console/include/morvane/console.h
+              ${PROJECT_SOURCE_DIR}/editor/include/morvane/edit_fields.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/morvane)
+
+# ---- CMake package --------------------------------------------------------
+
+install(EXPORT morvane-targets NAMESPACE morvane::
+        DESTINATION ${MORVANE_INSTALL_CMAKEDIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/morvane-config.cmake.in
+                              ${PROJECT_BINARY_DIR}/morvane-config.cmake
+                              INSTALL_DESTINATION ${MORVANE_INSTALL_CMAKEDIR})
+# Before 1.0 a minor release may change the interface.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/morvane-config-version.cmake
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/morvane-config.cmake
+              ${PROJECT_BINARY_DIR}/morvane-config-version.cmake
+        DESTINATION ${MORVANE_INSTALL_CMAKEDIR})
+
+# ---- pkg-config -----------------------------------------------------------
+
+# The prefix as seen from the .pc file's own directory (${pcfiledir}).
+if(IS_ABSOLUTE ${MORVANE_INSTALL_PKGCONFIGDIR})
+  set(MORVANE_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+else()
+  string(REGEX REPLACE "[^/]+" ".." MORVANE_PC_UP ${MORVANE_INSTALL_PKGCONFIGDIR})
+  set(MORVANE_PC_PREFIX "\${pcfiledir}/${MORVANE_PC_UP}")
+endif()
+foreach(dir IN ITEMS LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE ${CMAKE_INSTALL_${dir}})
+    set(MORVANE_PC_${dir} ${CMAKE_INSTALL_${dir}})
+  else()
+    set(MORVANE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/morvane.pc.in ${PROJECT_BINARY_DIR}/morvane.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/morvane.pc DESTINATION ${MORVANE_INSTALL_PKGCONFIGDIR})

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Installs a built tree into a temporary prefix and builds hosts against the
+# installed files only: the address card example through find_package(morvane),
+# run headless with scripted keys, and a one-file host through pkg-config.
+#
+#   check_install.sh BUILD_DIR SOURCE_DIR CMAKE CXX VERSION [FLAGS]
+#
+# FLAGS go to the hosts' compile and link lines (the sanitizers, when the
+# library was built with them).
+set -euo pipefail
+
+build_dir=$1 source_dir=$2 cmake=$3 cxx=$4 version=$5 flags=${6:-}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Compares the output of a step with what it should be, showing the difference.
+expect_output() {
+  local name=$1 got=$2 want=$3
+  if [[ "$got" != "$want" ]]; then
+    fail "$name"
+    diff -u <(printf '%s\n' "$want") <(printf '%s\n' "$got") >&2 || true
+  fi
+}
+
+# ---- The installed files ----------------------------------------------------
+
+"$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" ||
+  { cat "$work/install.log" >&2; exit 1; }
+
+config=$(find "$prefix" -name morvane-config.cmake)
+pc=$(find "$prefix" -name morvane.pc)
+[[ -n "$config" ]] || fail "no morvane-config.cmake installed"
+[[ -n "$pc" ]] || fail "no morvane.pc installed"
+[[ -f "$(dirname "$config")/morvane-config-version.cmake" ]] || fail "no version file"
+[[ -n "$(find "$prefix" -name 'libmorvane.*')" ]] || fail "no library installed"
+headers=$(cd "$prefix/include" && find . -type f | sort)
+expect_output "public headers, and nothing else" "$headers" \
+"./morvane/console.h
+./morvane/edit_fields.h"
+(( failures == 0 )) || exit 1
+
+# ---- The example, a separate project using find_package ------------------------
+
+"$cmake" -S "$source_dir/examples/address_card" -B "$work/card" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/card-configure.log" ||
+  { cat "$work/card-configure.log" >&2; exit 1; }
+found=$(sed -n 's/^morvane_DIR:PATH=//p' "$work/card/CMakeCache.txt")
+expect_output "find_package took the installed package" "$found" "$(dirname "$config")"
+"$cmake" --build "$work/card" >"$work/card-build.log" ||
+  { cat "$work/card-build.log" >&2; exit 1; }
+
+card=$work/card/address_card
+
+# Runs the card headless on the key bytes in $1; prints its output and status.
+run_card() {
+  local status=0 output
+  output=$(printf '%b' "$1" | "$card" --headless-test) || status=$?
+  printf '%s\nstatus: %d' "$output" "$status"
+}
+
+# Everything but the screen rows.
+summary() { grep -v '^|' <<<"$1" | grep -v '^screen:$'; }
+
+# Typing, a refused letter and a refused plus sign, Backspace (DEL), Left,
+# Ctrl-F3 (xterm's CSI 1;5R) clearing the pre-filled country, Enter through
+# every field and out of the last.
+keys='Ada Lovelace\r12 St Jame\x7f\x7fmes Square\rLondon\r12a345\r'
+keys+='\x1b[1;5RUnited Kingdom\r+44 20-7946.000\x1b[D\x1b[C0\r'
+got=$(run_card "$keys")
+expect_output "card finished" "$(summary "$got")" \
+"bells: 2
+result: finished
+Name: [Ada Lovelace]
+Street: [12 St James Square]
+City: [London]
+Postcode: [12345]
+Country: [United Kingdom]
+Phone: [44 20-7946.0000]
+status: 0"
+grep -qxF '|   City        London                  Postcode  12345' <<<"$got" ||
+  fail "the screen shows the typed city and postcode"
+
+# Esc (a lone ESC at the end of the bytes) cancels: texts come back padded.
+got=$(run_card 'Bob\x1b')
+expect_output "card cancelled" "$(summary "$got")" \
+"bells: 0
+result: cancelled
+Name: [Bob                           ]
+Street: [                              ]
+City: [                    ]
+Postcode: [     ]
+Country: [Netherlands         ]
+Phone: [                ]
+status: 0"
+
+# The phone field (PgDn: the last field) refuses Esc; then the keys run out.
+got=$(run_card '\x1b[6~0101\x1b')
+expect_output "Esc refused, then input lost" "$(summary "$got")" \
+"bells: 1
+result: input lost
+Name: [                              ]
+Street: [                              ]
+City: [                    ]
+Postcode: [     ]
+Country: [Netherlands         ]
+Phone: [0101            ]
+status: 1"
+
+# ---- A one-file host built with pkg-config -------------------------------------
+
+if ! command -v pkg-config >/dev/null; then
+  echo "pkg-config is not installed" >&2
+  exit 1
+fi
+export PKG_CONFIG_PATH
+PKG_CONFIG_PATH=$(dirname "$pc")
+expect_output "pkg-config version" "$(pkg-config --modversion morvane)" "$version"
+# shellcheck disable=SC2046,SC2086  # the flags are lists of words
+"$cxx" -std=c++20 $flags "$source_dir/tests/packaging/pkgconfig_host.cpp" \
+  $(pkg-config --cflags --libs morvane) -o "$work/pkgconfig_host" ||
+  fail "the one-file host does not build with pkg-config"
+if [[ -x "$work/pkgconfig_host" ]]; then
+  got=$("$work/pkgconfig_host") || fail "the one-file host failed"
+  expect_output "one-file host" "$got" \
+    "result=0 bells=1 age=[42] name=[Ann] slot0=[slot 0] row5=[Ann     ]"
+fi
+
+if (( failures > 0 )); then
+  echo "$failures packaging check(s) failed" >&2
+  exit 1
+fi
+echo "packaging: install, find_package and pkg-config hosts all work"

@@ -1,0 +1,143 @@
+// Tables a host should not hand over: no fields, tables shorter than the
+// count, fields off the screen, fields that overlap. Each has one defined
+// outcome, and none may crash or touch memory outside the tables.
+#include "tests/editor/editor_fixture.h"
+
+namespace morvane::fixture {
+namespace {
+
+using BadTables = EditorTest;
+
+// Nothing drawn, no bell, the cursor never shown.
+::testing::AssertionResult ScreenUntouched() {
+  if (Screen().cells != ScreenModel{}.cells) return ::testing::AssertionFailure() << "cells drawn";
+  if (Screen().cursorVisible) return ::testing::AssertionFailure() << "cursor shown";
+  if (Screen().bellCount != 0) return ::testing::AssertionFailure() << "bell rung";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(BadTables, NoFieldsReturnsFinishedTouchingNothing) {
+  for (int count : {0, -1, -32768}) {
+    SCOPED_TRACE(::testing::Message() << "count " << count);
+    OpenHeadlessConsole();
+    FieldTable t = MakeTable({{3, 3, 3, AnyText, 0, "too long"}, {4, 3, 3, AnyText, 0, ""}});
+    t.count = static_cast<std::int16_t>(count);
+    FeedKey("x");
+    EXPECT_EQ(EditFields(t), EditResult::Finished);
+    EXPECT_TRUE(ScreenUntouched());
+    EXPECT_EQ(t.item[1], "too long");
+    EXPECT_EQ(t.item[2], "");
+    EXPECT_EQ(PollKey(), "x");  // the keyboard was never read
+  }
+}
+
+TEST_F(BadTables, EmptyTablesReturnFinishedTouchingNothing) {
+  FieldTable t;
+  t.count = 3;
+  EXPECT_EQ(EditFields(t), EditResult::Finished);
+  EXPECT_TRUE(ScreenUntouched());
+
+  // Only slot 0 present: still no field.
+  t = MakeTable({});
+  t.count = 1;
+  EXPECT_EQ(EditFields(t), EditResult::Finished);
+  EXPECT_TRUE(ScreenUntouched());
+  EXPECT_EQ(t.item[0], kSlotZeroText);
+}
+
+TEST_F(BadTables, TablesShorterThanTheCountEditTheFieldsTheyHold) {
+  std::vector<FieldSpec> fields = {{2, 1, 4, AnyText, 0, "a "}, {3, 1, 4, AnyText, 0, "b "},
+                                   {4, 1, 4, AnyText, 0, "c "}};
+  // Every table holds three fields, the count says five: Enter in field 3
+  // is Enter in the last field.
+  FieldTable t = MakeTable(fields);
+  t.count = 5;
+  EXPECT_EQ(RunKeys(t, {key::PgDn, "z", key::Enter}), EditResult::Finished);
+  EXPECT_EQ(t.item, (std::vector<std::string>{kSlotZeroText, "a", "b", "z"}));
+
+  // One table shorter than the rest bounds them all.
+  for (int shortOne = 0; shortOne < 6; ++shortOne) {
+    SCOPED_TRACE(::testing::Message() << "table " << shortOne << " holds only field 1");
+    OpenHeadlessConsole();
+    FieldTable u = MakeTable(fields);
+    std::vector<std::int16_t>* tables[] = {&u.row, &u.col, &u.length, &u.escLocked,
+                                           &u.inputClass};
+    if (shortOne < 5) {
+      tables[shortOne]->resize(2);
+    } else {
+      u.item.resize(2);
+    }
+    EXPECT_EQ(RunKeys(u, {key::Down, "q", key::Enter}), EditResult::Finished);
+    EXPECT_EQ(u.item[1], "q");
+    if (u.item.size() > 2) {
+      EXPECT_EQ(u.item[2], "b ");  // never normalised
+    }
+    EXPECT_TRUE(FieldShows(fields[0], "q   "));
+    EXPECT_EQ(Screen().RowText(3, 1, 4), "    ");  // field 2 never drawn
+  }
+}
+
+struct Clamp {
+  int row, col, length;           // as the host gave them
+  int shownRow, shownCol, shown;  // where the field is drawn, and its length
+};
+
+TEST_F(BadTables, FieldsOffTheScreenAreMovedOntoIt) {
+  const Clamp cases[] = {
+      {0, 5, 3, 1, 5, 3},         {30, 5, 3, 25, 5, 3},     {-5, -5, 3, 1, 1, 3},
+      {3, 100, 5, 3, 80, 1},      {3, 81, 1, 3, 80, 1},     {3, 70, 100, 3, 70, 11},
+      {3, 10, 0, 3, 10, 1},       {3, 10, -4, 3, 10, 1},    {3, 78, 32767, 3, 78, 3},
+      {-32768, 32767, -32768, 1, 80, 1},                    {25, 1, 80, 25, 1, 80},
+  };
+  const std::string text = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                           "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (const Clamp& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "row " << c.row << " col " << c.col << " length "
+                                      << c.length);
+    OpenHeadlessConsole();
+    FieldTable t = MakeTable({{c.row, c.col, c.length, AnyText, 0, text}});
+    const FieldTable host = t;
+    FieldSpec shown{c.shownRow, c.shownCol, c.shown, AnyText, 0, ""};
+    std::string fitted = text.substr(0, static_cast<std::size_t>(c.shown));
+
+    EXPECT_EQ(RunKeys(t, {}), EditResult::InputLost);
+    EXPECT_EQ(t.item[1], fitted);
+    EXPECT_TRUE(FieldShows(shown, fitted));
+    EXPECT_TRUE(CursorAt(shown, 0));
+
+    // Moving and typing stay inside the clamped field.
+    fitted.back() = '!';
+    EXPECT_EQ(RunKeys(t, {key::CtrlEnd, key::Right, "!", key::Esc}), EditResult::Abandoned);
+    EXPECT_EQ(t.item[1], fitted);
+    EXPECT_TRUE(FieldShows(shown, fitted));
+    EXPECT_TRUE(CursorAt(shown, c.shown - 1));
+
+    // The host's tables are never changed.
+    EXPECT_EQ(t.row, host.row);
+    EXPECT_EQ(t.col, host.col);
+    EXPECT_EQ(t.length, host.length);
+  }
+}
+
+TEST_F(BadTables, OverlappingFieldsShowWhicheverWasWrittenLast) {
+  std::vector<FieldSpec> fields = {{2, 1, 10, AnyText, 0, "AAAAAAAAAA"},
+                                   {2, 5, 10, AnyText, 0, "BBBBBBBBBB"}};
+  FieldTable t = MakeTable(fields);
+  EXPECT_EQ(RunKeys(t, {}), EditResult::InputLost);
+  EXPECT_EQ(Screen().RowText(2, 1, 15), "AAAABBBBBBBBBB ");  // field 2 drawn last
+
+  // Overwrite writes one cell; moving to field 2 redraws nothing; insert in
+  // field 1 redraws all of it, over field 2's first cells.
+  OpenHeadlessConsole();
+  t = MakeTable(fields);
+  EXPECT_EQ(RunKeys(t, {"x", key::Down, key::PgUp}), EditResult::InputLost);
+  EXPECT_EQ(Screen().RowText(2, 1, 15), "xAAABBBBBBBBBB ");
+  EXPECT_EQ(RunKeys(t, {key::Ins, "y"}), EditResult::InputLost);
+  EXPECT_EQ(Screen().RowText(2, 1, 15), "yxAAAAAAAABBBB ");
+  EXPECT_EQ(t.item[1], "yxAAAAAAAA");
+  EXPECT_EQ(t.item[2], "BBBBBBBBBB");
+  EXPECT_TRUE(CursorAt(fields[0], 1, true));
+}
+
+}  // namespace
+}  // namespace morvane::fixture

@@ -1,0 +1,384 @@
+// The renderer: the screen model to terminal bytes, as the difference from
+// what the terminal is known to show.
+//
+// A render has up to four parts, in this order:
+//   1. Only for a full repaint: hide the cursor and clear the screen, in the
+//      page's most common blank colours when the terminal erases in the
+//      current background (BCE) and the page covers all of it, otherwise in
+//      the default colours (which is also what a larger terminal shows
+//      around the page).
+//   2. The cells that differ, in one of two orders: reading order, or one
+//      colour pair after the other (fewer colour changes when short fields
+//      of another colour sit between text). The shorter one is sent.
+//   3. One bell for any number of Beeps since the last render.
+//   4. The cursor: its colours set for the cell under it (so that typing
+//      there needs no colour change), then shape, position and visibility,
+//      each only when it changed.
+//
+// Every character goes through the code page 437 glyph table, so no byte of
+// a text reaches the terminal as a control. Auto-wrap is off while the
+// console runs; even so a write into the terminal's last column leaves the
+// cursor's position unknown (the pending-wrap state differs between
+// terminals), and the next move is an absolute one.
+#include "render.h"
+
+#include "ansi_codes.h"
+#include "cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace morvane::detail {
+
+namespace {
+
+// A cell colour that no model cell has: the terminal shows the cell in its
+// default colours, or nothing is known about it.
+constexpr std::uint8_t kUnknownShade = 0xFF;
+constexpr Cell kUnknownCell{0, kUnknownShade, kUnknownShade};
+
+// Writing cells again instead of moving over them only pays for a few.
+constexpr int kMaxRewriteGap = 4;
+// Longer updates hide the cursor while they are drawn, so that it does not
+// flicker across the screen; small ones (typing) leave it alone.
+constexpr std::size_t kHideCursorAbove = 64;
+// Painting one colour pair after the other is tried for ordinary screens,
+// not for screens of many colours.
+constexpr std::size_t kMaxColorPasses = 16;
+
+struct Pen {
+  int fg;
+  int bg;
+  friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+// The fixed inputs of one render.
+struct Job {
+  const ScreenModel& want;
+  const TerminalCaps& caps;
+  int rows;  // the part of the page the terminal can show
+  int cols;
+};
+
+// A render in progress: the bytes so far and what the terminal shows after
+// them.
+struct Paint {
+  ShownState shown;
+  std::string out;
+};
+
+int Index(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
+
+// A NUL looks like a space on the screen; cells are compared as shown.
+Cell WantAt(const Job& job, int row, int col) {
+  Cell cell = job.want.At(row, col);
+  if (cell.ch == 0) cell.ch = ' ';
+  return cell;
+}
+
+Pen PenOf(const Cell& cell) { return {cell.fg, cell.bg}; }
+Pen PenOf(const ShownState& shown) { return {shown.fg, shown.bg}; }
+
+bool Differs(const Job& job, const ShownState& shown, int row, int col) {
+  return WantAt(job, row, col) != shown.cells[Index(row, col)];
+}
+
+// ---- Primitive steps: each appends bytes and keeps `shown` in step ------
+
+void SetPen(const Job& job, Paint& p, Pen pen) {
+  AppendColorChange(p.out, p.shown.fg, p.shown.bg, pen.fg, pen.bg, job.caps.linuxConsole);
+  p.shown.fg = pen.fg;
+  p.shown.bg = pen.bg;
+}
+
+void MoveTo(Paint& p, int row, int col) {
+  AppendCursorMove(p.out, p.shown.cursorRow, p.shown.cursorCol, row, col);
+  p.shown.cursorRow = row;
+  p.shown.cursorCol = col;
+}
+
+// Pre: the cursor is at (row, col).
+void WriteCell(const Job& job, Paint& p, int row, int col) {
+  Cell cell = WantAt(job, row, col);
+  SetPen(job, p, PenOf(cell));
+  p.out += Cp437Glyph(cell.ch);
+  p.shown.cells[Index(row, col)] = cell;
+  if (col >= p.shown.cols) {
+    p.shown.cursorRow = 0;  // pending wrap: the position is not to be trusted
+    p.shown.cursorCol = 0;
+  } else {
+    p.shown.cursorCol = col + 1;
+  }
+}
+
+// Pre: the cursor is at (row, col); `count` blanks of that cell's colours
+// follow from there. The cursor does not move.
+void EraseRun(const Job& job, Paint& p, int row, int col, int count) {
+  Cell cell = WantAt(job, row, col);
+  SetPen(job, p, PenOf(cell));
+  if (col + count - 1 >= p.shown.cols) {
+    AppendEraseLineEnd(p.out);
+  } else {
+    AppendEraseChars(p.out, count);
+  }
+  for (int k = 0; k < count; ++k) p.shown.cells[Index(row, col + k)] = cell;
+}
+
+// ---- Costs -------------------------------------------------------------
+
+std::size_t ColorChangeBytes(const Job& job, Pen from, Pen to) {
+  std::string bytes;
+  AppendColorChange(bytes, from.fg, from.bg, to.fg, to.bg, job.caps.linuxConsole);
+  return bytes.size();
+}
+
+std::size_t MoveBytes(int fromRow, int fromCol, int toRow, int toCol) {
+  std::string bytes;
+  AppendCursorMove(bytes, fromRow, fromCol, toRow, toCol);
+  return bytes.size();
+}
+
+std::size_t EraseBytes(const ShownState& shown, int col, int count) {
+  std::string bytes;
+  if (col + count - 1 >= shown.cols) {
+    AppendEraseLineEnd(bytes);
+  } else {
+    AppendEraseChars(bytes, count);
+  }
+  return bytes.size();
+}
+
+// ---- Painting a set of cells ---------------------------------------------
+
+// Brings the cursor to (row, col): by a cursor move or, when that is
+// longer, by writing the few cells in between once more.
+void Approach(const Job& job, Paint& p, int row, int col) {
+  const ShownState& s = p.shown;
+  if (s.cursorRow == row && s.cursorCol >= 1 && s.cursorCol < col &&
+      col - s.cursorCol <= kMaxRewriteGap) {
+    Pen target = PenOf(WantAt(job, row, col));
+    Pen pen = PenOf(s);
+    std::size_t rewrite = 0;
+    for (int k = s.cursorCol; k < col; ++k) {
+      Cell cell = WantAt(job, row, k);
+      rewrite += ColorChangeBytes(job, pen, PenOf(cell)) + Cp437Glyph(cell.ch).size();
+      pen = PenOf(cell);
+    }
+    rewrite += ColorChangeBytes(job, pen, target);
+    std::size_t move = MoveBytes(row, s.cursorCol, row, col) + ColorChangeBytes(job, PenOf(s), target);
+    if (rewrite <= move) {
+      for (int k = s.cursorCol; k < col; ++k) WriteCell(job, p, row, k);
+      return;
+    }
+  }
+  MoveTo(p, row, col);
+}
+
+template <class Selected>
+int NextSelected(const Job& job, int row, int col, const Selected& selected) {
+  while (col <= job.cols && !selected(row, col)) ++col;
+  return col;
+}
+
+// How many cells from (row, col) on can be erased together: blanks in the
+// colours of (row, col) that are selected or already shown right, up to the
+// last selected one. 0 when (row, col) is not a blank.
+template <class Selected>
+int BlankRun(const Job& job, const Paint& p, int row, int col, const Selected& selected) {
+  Cell first = WantAt(job, row, col);
+  if (first.ch != ' ') return 0;
+  int run = 0;
+  for (int k = col; k <= job.cols; ++k) {
+    Cell cell = WantAt(job, row, k);
+    if (cell != first) break;
+    if (selected(row, k)) {
+      run = k - col + 1;
+    } else if (p.shown.cells[Index(row, k)] != cell) {
+      break;
+    }
+  }
+  return run;
+}
+
+// Whether erasing `count` blanks at (row, col) is shorter than writing
+// spaces, counting the move to `next`, the next cell to paint on the row
+// (past the visible columns when there is none).
+bool EraseIsShorter(const Job& job, const Paint& p, int row, int col, int count, int next) {
+  std::size_t erase = EraseBytes(p.shown, col, count);
+  std::size_t spaces = static_cast<std::size_t>(count);
+  if (next <= job.cols) {
+    erase += MoveBytes(row, col, row, next);
+    spaces += MoveBytes(row, col + count, row, next);
+  }
+  return erase < spaces;
+}
+
+// Paints, in reading order, every visible cell for which `selected` holds.
+template <class Selected>
+void PaintCells(const Job& job, Paint& p, const Selected& selected) {
+  for (int row = 1; row <= job.rows; ++row) {
+    int col = NextSelected(job, row, 1, selected);
+    while (col <= job.cols) {
+      Approach(job, p, row, col);
+      if (job.caps.backgroundColorErase) {
+        int run = BlankRun(job, p, row, col, selected);
+        if (run > 1) {
+          int next = NextSelected(job, row, col + run, selected);
+          if (EraseIsShorter(job, p, row, col, run, next)) {
+            EraseRun(job, p, row, col, run);
+            col = next;
+            continue;
+          }
+        }
+      }
+      WriteCell(job, p, row, col);
+      col = NextSelected(job, row, col + 1, selected);
+    }
+  }
+}
+
+Paint InReadingOrder(const Job& job, const Paint& start) {
+  Paint p = start;
+  PaintCells(job, p, [&](int row, int col) { return Differs(job, p.shown, row, col); });
+  return p;
+}
+
+// One pass per colour pair. The pair the terminal has now goes first (it
+// needs no change), the pair under the cursor last (typing there then
+// needs none either); the others in the order they first appear.
+std::optional<Paint> ByColorPair(const Job& job, const Paint& start, std::optional<Pen> cursorPen) {
+  std::vector<Pen> pens;
+  for (int row = 1; row <= job.rows; ++row) {
+    for (int col = 1; col <= job.cols; ++col) {
+      if (!Differs(job, start.shown, row, col)) continue;
+      Pen pen = PenOf(WantAt(job, row, col));
+      if (std::find(pens.begin(), pens.end(), pen) != pens.end()) continue;
+      if (pens.size() == kMaxColorPasses) return std::nullopt;
+      pens.push_back(pen);
+    }
+  }
+  if (pens.size() < 2) return std::nullopt;  // the same as reading order
+  auto now = std::find(pens.begin(), pens.end(), PenOf(start.shown));
+  if (now != pens.end()) std::rotate(pens.begin(), now, now + 1);
+  if (cursorPen) {
+    auto last = std::find(pens.begin(), pens.end(), *cursorPen);
+    if (last != pens.end()) std::rotate(last, last + 1, pens.end());
+  }
+  Paint p = start;
+  for (Pen pen : pens) {
+    PaintCells(job, p, [&](int row, int col) {
+      return PenOf(WantAt(job, row, col)) == pen && Differs(job, p.shown, row, col);
+    });
+  }
+  return p;
+}
+
+// The colours of most blank cells of the visible page, if it has any.
+std::optional<Pen> MostCommonBlank(const Job& job) {
+  std::array<int, 256> counts{};
+  for (int row = 1; row <= job.rows; ++row) {
+    for (int col = 1; col <= job.cols; ++col) {
+      Cell cell = WantAt(job, row, col);
+      if (cell.ch == ' ') ++counts[(cell.fg & 15) * 16 + (cell.bg & 15)];
+    }
+  }
+  auto most = std::max_element(counts.begin(), counts.end());
+  if (*most == 0) return std::nullopt;
+  int pair = static_cast<int>(most - counts.begin());
+  return Pen{pair / 16, pair % 16};
+}
+
+// Nothing is known about the terminal: hide the cursor and clear it all.
+void StartFullRepaint(const Job& job, Paint& p) {
+  ShownState& s = p.shown;
+  s.valid = true;
+  s.cells.fill(kUnknownCell);
+  s.cursorRow = 0;
+  s.cursorCol = 0;
+  s.shapeTop = -1;
+  s.shapeBottom = -1;
+  AppendCursorVisible(p.out, false);
+  s.visible = 0;
+  bool pageCoversTerminal = s.rows <= kScreenRows && s.cols <= kScreenCols;
+  std::optional<Pen> fill;
+  if (job.caps.backgroundColorErase && pageCoversTerminal) fill = MostCommonBlank(job);
+  if (fill) {
+    AppendResetThenColors(p.out, fill->fg, fill->bg);
+    s.fg = fill->fg;
+    s.bg = fill->bg;
+  } else {
+    AppendResetColors(p.out);
+    s.fg = kUnknownColor;
+    s.bg = kUnknownColor;
+  }
+  AppendEraseScreen(p.out);
+  if (!fill) return;
+  Cell blank{' ', static_cast<std::uint8_t>(fill->fg), static_cast<std::uint8_t>(fill->bg)};
+  for (int row = 1; row <= job.rows; ++row) {
+    for (int col = 1; col <= job.cols; ++col) s.cells[Index(row, col)] = blank;
+  }
+}
+
+// Part 4: colours for the cell under the cursor, then shape, position and
+// visibility. A cursor outside what the terminal shows stays hidden.
+void PlaceCursor(const Job& job, Paint& p, bool cursorShown) {
+  const ScreenModel& want = job.want;
+  if (!cursorShown) {
+    if (p.shown.visible != 0) AppendCursorVisible(p.out, false);
+    p.shown.visible = 0;
+    return;
+  }
+  SetPen(job, p, PenOf(WantAt(job, want.cursorRow, want.cursorCol)));
+  CursorKind kind = CursorKindOf(want.cursorTop, want.cursorBottom);
+  if (p.shown.shapeTop < 0 || CursorKindOf(p.shown.shapeTop, p.shown.shapeBottom) != kind) {
+    AppendCursorShape(p.out, kind, job.caps.linuxConsole);
+    p.shown.shapeTop = want.cursorTop;
+    p.shown.shapeBottom = want.cursorBottom;
+  }
+  MoveTo(p, want.cursorRow, want.cursorCol);
+  if (p.shown.visible != 1) AppendCursorVisible(p.out, true);
+  p.shown.visible = 1;
+}
+
+}  // namespace
+
+void RenderDiff(const ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
+                std::string& out) {
+  Job job{want, caps, std::clamp(shown.rows, 0, kScreenRows), std::clamp(shown.cols, 0, kScreenCols)};
+  bool cursorShown = want.cursorVisible && want.cursorRow >= 1 && want.cursorRow <= job.rows &&
+                     want.cursorCol >= 1 && want.cursorCol <= job.cols;
+  std::optional<Pen> cursorPen;
+  if (cursorShown) cursorPen = PenOf(WantAt(job, want.cursorRow, want.cursorCol));
+
+  // Part 1, then both orders of part 2 from the same start.
+  Paint start{shown, {}};
+  if (!shown.valid) StartFullRepaint(job, start);
+  Paint best = InReadingOrder(job, start);
+  if (std::optional<Paint> grouped = ByColorPair(job, start, cursorPen);
+      grouped && grouped->out.size() < best.out.size()) {
+    best = std::move(*grouped);
+  }
+
+  // A visible cursor is hidden first when it must end hidden or the update
+  // is long.
+  std::size_t cellBytes = best.out.size() - start.out.size();
+  bool hideFirst = start.shown.visible != 0 && (!cursorShown || cellBytes > kHideCursorAbove);
+  Paint done{best.shown, std::move(start.out)};
+  if (hideFirst) {
+    AppendCursorVisible(done.out, false);
+    done.shown.visible = 0;
+  }
+  done.out.append(best.out, best.out.size() - cellBytes, cellBytes);
+
+  // Part 3: Beeps come together into one bell.
+  if (want.bellCount > done.shown.bellCount) done.out += '\a';
+  done.shown.bellCount = want.bellCount;
+
+  PlaceCursor(job, done, cursorShown);
+  out += done.out;
+  shown = done.shown;
+}
+
+}  // namespace morvane::detail

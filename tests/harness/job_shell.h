@@ -1,0 +1,37 @@
+// The job-control shell that runs the program under test: the session
+// leader of the pseudo-terminal, which starts the program as a foreground
+// job and reports on it. Runs in the child of forkpty, before and instead of
+// returning to the test.
+#pragma once
+
+#include <cstdint>
+
+namespace morvane::harness::detail {
+
+// One report from the shell to the test, written whole on the status pipe.
+struct ShellReport {
+  std::int32_t kind;
+  std::int32_t value;
+};
+inline constexpr std::int32_t kReportPid = 1;         // value: the program's pid
+inline constexpr std::int32_t kReportWaitStatus = 2;  // value: a waitpid status
+inline constexpr std::int32_t kReportExecFailed = 3;  // value: errno
+
+// Everything the shell needs, prepared before the fork so that the child
+// only makes async-signal-safe calls.
+struct JobSpec {
+  char* const* argv;
+  char* const* envp;
+  int goFd;         // the shell waits for one byte here before it starts the job
+  int statusFd;     // reports go here
+  int execFd;       // close-on-exec: the program's errno if it cannot be run, else end of file
+  int stdinFd;      // -1: the terminal; else dup'ed onto fd 0 of the program
+  int stdoutFd;     // likewise for fd 1
+  int stderrFd;     // likewise for fd 2
+  bool forwardHangup;
+};
+
+// Runs the shell; never returns.
+[[noreturn]] void RunJobShell(const JobSpec& spec);
+
+}  // namespace morvane::harness::detail

@@ -1,0 +1,190 @@
+// morvane-measure: runs the demonstration and the ncurses form peer on
+// pseudo-terminals, one after the other in the same run, and prints (or
+// writes) the figures page. See --help.
+#include "bench_results.h"
+#include "pty_session.h"
+#include "report.h"
+#include "scenario.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+// Defaults from the build: the two programs, the benchmark, the notes file.
+#ifndef MORVANE_DEMO_PATH
+#define MORVANE_DEMO_PATH ""
+#endif
+#ifndef MORVANE_PEER_PATH
+#define MORVANE_PEER_PATH ""
+#endif
+#ifndef MORVANE_BENCH_PATH
+#define MORVANE_BENCH_PATH ""
+#endif
+#ifndef MORVANE_NOTES_PATH
+#define MORVANE_NOTES_PATH ""
+#endif
+
+namespace {
+
+using namespace morvane::bench;
+
+struct Options {
+  std::string demo = MORVANE_DEMO_PATH;
+  std::string peer = MORVANE_PEER_PATH;
+  std::string bench = MORVANE_BENCH_PATH;
+  std::string notes = MORVANE_NOTES_PATH;
+  std::string write;  // where the page goes; standard output if empty
+  bool dump = false;
+  ScenarioOptions scenario;
+};
+
+constexpr const char* kUsage =
+    "usage: morvane-measure [options]\n"
+    "  --write FILE   write the figures page to FILE (and print the table)\n"
+    "  --demo PATH    the demonstration program (default: the one built with this)\n"
+    "  --peer PATH    the ncurses form peer; 'none' to skip it\n"
+    "  --bench PATH   the Google Benchmark program; 'none' to skip it\n"
+    "  --notes FILE   Markdown appended to the page; 'none' for no notes\n"
+    "  --keys N       typed characters measured per mode (default 40, at least 30 for the page)\n"
+    "  --idle S       idle seconds measured (default 3)\n"
+    "  --paste N      characters in the paste (default 20000)\n"
+    "  --dump         also print every byte the keys caused, escaped\n";
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "morvane-measure: " << arg << " needs a value\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--write") o.write = value();
+    else if (arg == "--demo") o.demo = value();
+    else if (arg == "--peer") o.peer = value();
+    else if (arg == "--bench") o.bench = value();
+    else if (arg == "--notes") o.notes = value();
+    else if (arg == "--keys") o.scenario.keySamples = std::max(1, std::atoi(value().c_str()));
+    else if (arg == "--idle") o.scenario.idleSeconds = std::max(0.1, std::atof(value().c_str()));
+    else if (arg == "--paste") o.scenario.pasteLength = std::strtoul(value().c_str(), nullptr, 10);
+    else if (arg == "--dump") o.dump = true;
+    else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else {
+      std::cerr << "morvane-measure: unknown option " << arg << "\n" << kUsage;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Skipped(const std::string& path) { return path.empty() || path == "none"; }
+
+std::string Machine() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  std::string model = "unknown processor";
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      model = line.substr(line.find(':') + 2);
+      break;
+    }
+  }
+  utsname u{};
+  uname(&u);
+  return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " logical CPUs, " +
+         u.sysname + " " + u.release;
+}
+
+std::string UtcNow() {
+  std::time_t now = std::time(nullptr);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  return buf;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// The children must not outlive an interrupted run.
+void OnSignal(int sig) {
+  EndAllSessions();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+Figures RunOne(const char* name, const std::string& path, const ScenarioOptions& options) {
+  if (Skipped(path)) return Figures{};
+  std::cerr << "measuring " << name << " ...\n";
+  Figures f = RunScenario(path, options);
+  if (!f.ran) std::cerr << name << ": " << f.error << "\n";
+  return f;
+}
+
+void Dump(const char* name, const Figures& f) {
+  if (!f.ran) return;
+  std::cout << name << " overwrite key: " << Escaped(f.overwrite.exampleBytes, 100000) << "\n";
+  std::cout << name << " insert key:    " << Escaped(f.insert.exampleBytes, 100000) << "\n";
+  std::cout << name << " paste (" << f.pasteOutput.size()
+            << " bytes, first 2000 shown): " << Escaped(f.pasteOutput, 2000) << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseOptions(argc, argv, o)) return 2;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::signal(SIGHUP, OnSignal);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  ReportInput in;
+  in.options = o.scenario;
+  in.machine = Machine();
+  in.date = UtcNow();
+  in.command = "build/bin/morvane-measure --write docs/performance.md";
+  in.demo = RunOne("morvane-demo", o.demo, o.scenario);
+  in.peer = RunOne("ncurses form peer", o.peer, o.scenario);
+  if (!Skipped(o.bench)) {
+    std::cerr << "running " << o.bench << " ...\n";
+    in.bench = RunBenchmarks(o.bench, &in.benchError);
+  }
+  if (!Skipped(o.notes)) in.notes = ReadFile(o.notes);
+  EndAllSessions();
+
+  std::string page = FormatReport(in);
+  if (o.dump) {
+    Dump("morvane-demo", in.demo);
+    Dump("ncurses peer", in.peer);
+  }
+  if (o.write.empty()) {
+    std::cout << page;
+  } else {
+    std::ofstream out(o.write);
+    out << page;
+    if (!out) {
+      std::cerr << "morvane-measure: cannot write " << o.write << "\n";
+      return 1;
+    }
+    std::cout << page.substr(0, page.find("\n## "));
+    std::cout << "\nwritten to " << o.write << "\n";
+  }
+  bool demoWanted = !Skipped(o.demo);
+  return demoWanted && !in.demo.ran ? 1 : 0;
+}

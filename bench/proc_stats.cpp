@@ -1,0 +1,86 @@
+// /proc readers. CPU time comes from each thread's schedstat (nanoseconds);
+// where the kernel has no schedstat, from utime + stime in clock ticks.
+#include "proc_stats.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace morvane::bench {
+
+namespace {
+
+// The number after "name:" in a /proc status file.
+std::optional<std::uint64_t> StatusValue(const std::string& path, const std::string& name) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, name.size(), name) == 0 && line.size() > name.size() &&
+        line[name.size()] == ':') {
+      return std::stoull(line.substr(name.size() + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> SchedstatNanoseconds(const std::string& dir) {
+  std::ifstream in(dir + "/schedstat");
+  std::uint64_t ns = 0;
+  if (in >> ns) return ns;
+  return std::nullopt;
+}
+
+// utime + stime from a stat file, in nanoseconds.
+std::optional<std::uint64_t> StatNanoseconds(const std::string& dir) {
+  std::ifstream in(dir + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto close = all.rfind(')');  // the command name may hold spaces
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  std::uint64_t utime = 0;
+  std::uint64_t stime = 0;
+  // Fields after the name: state is field 3; utime and stime are 14 and 15.
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  long ticks = sysconf(_SC_CLK_TCK);
+  if (ticks <= 0) return std::nullopt;
+  return (utime + stime) * 1'000'000'000ull / static_cast<std::uint64_t>(ticks);
+}
+
+}  // namespace
+
+std::optional<ProcessCounters> ReadCounters(pid_t pid) {
+  std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(taskDir.c_str());
+  if (dir == nullptr) return std::nullopt;
+  ProcessCounters sum;
+  bool any = false;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::string thread = taskDir + "/" + entry->d_name;
+    auto ns = SchedstatNanoseconds(thread);
+    if (!ns) ns = StatNanoseconds(thread);
+    auto voluntary = StatusValue(thread + "/status", "voluntary_ctxt_switches");
+    auto involuntary = StatusValue(thread + "/status", "nonvoluntary_ctxt_switches");
+    if (!ns || !voluntary || !involuntary) continue;
+    sum.cpuNanoseconds += *ns;
+    sum.voluntarySwitches += *voluntary;
+    sum.involuntarySwitches += *involuntary;
+    any = true;
+  }
+  closedir(dir);
+  if (!any) return std::nullopt;
+  return sum;
+}
+
+std::optional<std::uint64_t> ReadPeakResidentKiB(pid_t pid) {
+  return StatusValue("/proc/" + std::to_string(pid) + "/status", "VmHWM");
+}
+
+}  // namespace morvane::bench

@@ -1,0 +1,24 @@
+// What the kernel counts for a running program: CPU time, sleeps that ended
+// in a wake-up, and memory. Read from /proc, summed over its threads.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace morvane::bench {
+
+struct ProcessCounters {
+  std::uint64_t cpuNanoseconds = 0;      // time on a CPU, all threads
+  std::uint64_t voluntarySwitches = 0;   // each one a sleep and a wake-up
+  std::uint64_t involuntarySwitches = 0;
+};
+
+// Nothing when the process is gone or /proc cannot be read.
+std::optional<ProcessCounters> ReadCounters(pid_t pid);
+
+// Peak resident memory (VmHWM) in KiB.
+std::optional<std::uint64_t> ReadPeakResidentKiB(pid_t pid);
+
+}  // namespace morvane::bench

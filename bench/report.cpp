@@ -1,0 +1,287 @@
+// Formatting of the figures page. Every figure is "lower is better" except
+// the headless key rate.
+#include "report.h"
+
+#include <cstdio>
+
+namespace morvane::bench {
+
+namespace {
+
+struct Row {
+  std::string figure;
+  std::optional<double> demo;
+  std::optional<double> peer;
+  int decimals = 0;
+  std::string target;
+  std::optional<bool> met;  // nothing: no target, or not measured
+};
+
+std::string Number(std::optional<double> value, int decimals) {
+  if (!value) return "—";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, *value);
+  return buf;
+}
+
+std::string Ratio(std::optional<double> demo, std::optional<double> peer) {
+  if (!demo || !peer || *peer == 0) return "—";
+  double ratio = *demo / *peer;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, ratio < 0.1 ? "%.3f" : "%.2f", ratio);
+  return buf;
+}
+
+std::optional<bool> AtMost(std::optional<double> value, std::optional<double> limit) {
+  if (!value || !limit) return std::nullopt;
+  return *value <= *limit;
+}
+
+std::optional<bool> Below(std::optional<double> value, double limit) {
+  if (!value) return std::nullopt;
+  return *value < limit;
+}
+
+std::string Verdict(std::optional<bool> met) {
+  if (!met) return "";
+  return *met ? "met" : "**missed**";
+}
+
+// A figure only for programs that ran.
+std::optional<double> If(const Figures& f, double value) {
+  if (!f.ran) return std::nullopt;
+  return value;
+}
+
+std::optional<double> IfKeys(const Figures& f, const KeyFigures& k, double value) {
+  if (!f.ran || k.samples == 0) return std::nullopt;
+  return value;
+}
+
+std::string BytesRange(const KeyFigures& k) {
+  if (k.samples == 0) return "";
+  if (k.minBytes == k.maxBytes) return "";
+  return " (" + std::to_string(k.minBytes) + "–" + std::to_string(k.maxBytes) + ")";
+}
+
+std::vector<Row> Rows(const ReportInput& in) {
+  const Figures& d = in.demo;
+  const Figures& p = in.peer;
+  std::vector<Row> rows;
+  auto add = [&rows](Row row) { rows.push_back(std::move(row)); };
+
+  Row paintBytes{"first full paint: bytes", If(d, double(d.paintBytes)), If(p, double(p.paintBytes)),
+                 0, "≤ peer", std::nullopt};
+  paintBytes.met = AtMost(paintBytes.demo, paintBytes.peer);
+  add(paintBytes);
+  Row paintMs{"first full paint: ms from start", If(d, d.paintMs), If(p, p.paintMs), 1, "≤ peer",
+              std::nullopt};
+  paintMs.met = AtMost(paintMs.demo, paintMs.peer);
+  add(paintMs);
+
+  Row owBytes{"overwrite, mid-field: bytes per typed character (median)",
+              IfKeys(d, d.overwrite, d.overwrite.medianBytes),
+              IfKeys(p, p.overwrite, p.overwrite.medianBytes), 0, "1", std::nullopt};
+  owBytes.met = AtMost(owBytes.demo, 1.0);
+  add(owBytes);
+  Row owMs{"overwrite: key to first byte, ms (median)",
+           IfKeys(d, d.overwrite, d.overwrite.medianLatencyMs),
+           IfKeys(p, p.overwrite, p.overwrite.medianLatencyMs), 3, "≤ peer", std::nullopt};
+  owMs.met = AtMost(owMs.demo, owMs.peer);
+  add(owMs);
+
+  add(Row{"insert, field start: bytes per typed character (median)",
+          IfKeys(d, d.insert, d.insert.medianBytes), IfKeys(p, p.insert, p.insert.medianBytes), 0,
+          "", std::nullopt});
+  Row insMs{"insert: key to first byte, ms (median)", IfKeys(d, d.insert, d.insert.medianLatencyMs),
+            IfKeys(p, p.insert, p.insert.medianLatencyMs), 3, "≤ peer", std::nullopt};
+  insMs.met = AtMost(insMs.demo, insMs.peer);
+  add(insMs);
+
+  Row pasteMs{std::to_string(in.options.pasteLength) + "-character paste: ms until settled",
+              If(d, d.pasteMs), If(p, p.pasteMs), 1, "≤ 100", std::nullopt};
+  pasteMs.met = AtMost(pasteMs.demo, 100.0);
+  add(pasteMs);
+  Row pasteBytes{"paste: bytes written", If(d, double(d.pasteBytes)), If(p, double(p.pasteBytes)),
+                 0, "≤ 256", std::nullopt};
+  pasteBytes.met = AtMost(pasteBytes.demo, 256.0);
+  add(pasteBytes);
+
+  auto esc = [](const Figures& f) { return f.ran ? f.escMs : std::nullopt; };
+  Row escRow{"lone Esc to its effect (results page), ms", esc(d), esc(p), 1, "≤ 20", std::nullopt};
+  escRow.met = AtMost(escRow.demo, 20.0);
+  add(escRow);
+
+  auto cpu = [](const Figures& f) { return f.ran ? f.idleCpuPercent : std::nullopt; };
+  auto wake = [](const Figures& f) { return f.ran ? f.idleWakeupsPerSecond : std::nullopt; };
+  Row cpuRow{"idle: CPU, % of one core", cpu(d), cpu(p), 3, "< 0.5", std::nullopt};
+  cpuRow.met = Below(cpuRow.demo, 0.5);
+  add(cpuRow);
+  Row wakeRow{"idle: wake-ups per second", wake(d), wake(p), 1, "≤ 20", std::nullopt};
+  wakeRow.met = AtMost(wakeRow.demo, 20.0);
+  add(wakeRow);
+
+  auto mib = [](const Figures& f) -> std::optional<double> {
+    if (!f.ran || !f.peakResidentKiB) return std::nullopt;
+    return static_cast<double>(*f.peakResidentKiB) / 1024;
+  };
+  Row rss{"peak resident memory, MiB", mib(d), mib(p), 2, "≤ 2", std::nullopt};
+  rss.met = AtMost(rss.demo, 2.0);
+  add(rss);
+  return rows;
+}
+
+void AppendTable(std::string& out, const ReportInput& in) {
+  out += "| figure | morvane-demo | ncurses form peer | demo ÷ peer | target | |\n";
+  out += "|---|---:|---:|---:|---|---|\n";
+  for (const Row& row : Rows(in)) {
+    std::string demo = Number(row.demo, row.decimals);
+    std::string peer = Number(row.peer, row.decimals);
+    if (row.figure.find("bytes per typed") != std::string::npos) {
+      const bool overwrite = row.figure.find("overwrite") != std::string::npos;
+      if (row.demo) demo += BytesRange(overwrite ? in.demo.overwrite : in.demo.insert);
+      if (row.peer) peer += BytesRange(overwrite ? in.peer.overwrite : in.peer.insert);
+    }
+    out += "| " + row.figure + " | " + demo + " | " + peer + " | " + Ratio(row.demo, row.peer) +
+           " | " + row.target + " | " + Verdict(row.met) + " |\n";
+  }
+}
+
+void AppendBench(std::string& out, const ReportInput& in) {
+  out += "\n## `EditFields` on the headless console\n\n";
+  if (!in.bench) {
+    out += "Not run: " + (in.benchError.empty() ? std::string("no benchmark program given")
+                                                : in.benchError) + ".\n";
+    return;
+  }
+  out += "| benchmark | keys or entries per second | time per iteration | target | |\n";
+  out += "|---|---:|---:|---|---|\n";
+  for (const BenchFigure& b : *in.bench) {
+    bool keyStream = b.name.find("KeyStream") != std::string::npos;
+    std::optional<bool> met;
+    if (keyStream) met = b.itemsPerSecond >= 5e6;
+    char rate[64];
+    char time[64];
+    std::snprintf(rate, sizeof rate, "%.3g", b.itemsPerSecond);
+    if (b.nanosecondsPerIteration >= 1e6) {
+      std::snprintf(time, sizeof time, "%.2f ms", b.nanosecondsPerIteration / 1e6);
+    } else if (b.nanosecondsPerIteration >= 1e3) {
+      std::snprintf(time, sizeof time, "%.2f µs", b.nanosecondsPerIteration / 1e3);
+    } else {
+      std::snprintf(time, sizeof time, "%.0f ns", b.nanosecondsPerIteration);
+    }
+    out += "| `" + b.name + "` | " + rate + " | " + time + " | " +
+           (keyStream ? "≥ 5 million keys/s" : "") + " | " + Verdict(met) + " |\n";
+  }
+}
+
+void AppendMethod(std::string& out, const ReportInput& in) {
+  const ScenarioOptions& o = in.options;
+  out += "\n## How it is measured\n\n";
+  out += "Each program runs on its own pseudo-terminal of 80×25 with `TERM=xterm-256color` and "
+         "`LC_ALL=C.UTF-8`, one after the other, and gets the same keys as xterm sends them. "
+         "Output counts as settled when nothing more has come for 300 ms (60 ms between keys); "
+         "times end at the last byte before that pause.\n\n";
+  out += "- **First full paint**: from starting the program to its last byte before the pause.\n";
+  out += "- **Overwrite**: Down to field 2 (any text, 25 cells), twelve letters typed, then " +
+         std::to_string(o.keySamples) +
+         " single letters, each followed by Left so the cursor stays in the middle of the field. "
+         "Bytes are all the bytes a letter caused; time is from writing it to the first byte "
+         "read back.\n";
+  out += "- **Insert**: Up and Down put the cursor in field 2's first column, Ins (`CSI 2~`) "
+         "switches to insert; " + std::to_string(o.keySamples) +
+         " letters, each taken out again with Backspace so the field never fills.\n";
+  out += "- **Paste**: " + std::to_string(o.pasteLength) +
+         " printable characters written to the terminal as fast as it takes them, with the "
+         "cursor in field 2's first column. A terminal wraps a paste in `CSI 200~` … "
+         "`CSI 201~` only for a program that has switched bracketed paste on (`CSI ?2004h`); "
+         "so does this measurement. A program that has not (ncurses never does) sees the "
+         "characters as if typed. Time runs from the first byte written to the screen settled.\n";
+  out += "- **Idle**: " + Number(o.idleSeconds, 0) +
+         " seconds in the editor with no key, CPU time and voluntary context switches summed "
+         "over the program's threads from `/proc/<pid>/task/*/schedstat` and `status`.\n";
+  out += "- **Lone Esc**: Esc in field 2, where it ends editing; time to the first byte of the "
+         "results page. The peer keeps ncurses' default Esc wait (`ESCDELAY`, 1000 ms), as a "
+         "program does unless its developer changes it.\n";
+  out += "- **Peak resident memory**: `VmHWM` of `/proc/<pid>/status`, read at the results "
+         "page, just before the program ends.\n";
+  out += "- **Headless**: `morvane-bench` (Google Benchmark) runs `EditFields` over the demo's "
+         "field table on the headless console, with no terminal.\n";
+  if (in.demo.ran || in.peer.ran) {
+    out += "\nPaste as delivered: morvane-demo " +
+           std::string(in.demo.pasteBracketed ? "bracketed" : "unbracketed") +
+           ", ncurses form peer " + (in.peer.pasteBracketed ? "bracketed" : "unbracketed") + ".\n";
+  }
+}
+
+void AppendBytes(std::string& out, const ReportInput& in) {
+  out += "\n## What one typed character writes\n\n";
+  struct Example {
+    const char* what;
+    const Figures& figures;
+    const KeyFigures& keys;
+  };
+  const Example examples[] = {
+      {"morvane-demo, overwrite", in.demo, in.demo.overwrite},
+      {"ncurses form peer, overwrite", in.peer, in.peer.overwrite},
+      {"morvane-demo, insert", in.demo, in.demo.insert},
+      {"ncurses form peer, insert", in.peer, in.peer.insert},
+  };
+  for (const Example& e : examples) {
+    if (!e.figures.ran || e.keys.samples == 0) continue;
+    out += "- " + std::string(e.what) + " (" + std::to_string(e.keys.exampleBytes.size()) +
+           " bytes): `" + Escaped(e.keys.exampleBytes, 400) + "`\n";
+  }
+}
+
+void AppendProblems(std::string& out, const ReportInput& in) {
+  if (in.demo.error.empty() && in.peer.error.empty()) return;
+  out += "\n## Problems in this run\n\n";
+  if (!in.demo.error.empty()) out += "- morvane-demo: " + in.demo.error + "\n";
+  if (!in.peer.error.empty()) out += "- ncurses form peer: " + in.peer.error + "\n";
+}
+
+}  // namespace
+
+std::string Escaped(const std::string& bytes, std::size_t limit) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (out.size() >= limit) {
+      out += "…";
+      break;
+    }
+    if (c == 0x1b) {
+      out += "\\e";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '`') {
+      out += "\\x60";
+    } else if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string FormatReport(const ReportInput& in) {
+  std::string out;
+  out += "# Performance\n\n";
+  out += "Generated by `" + in.command + "`; do not edit by hand (the notes at the end come "
+         "from `bench/performance_notes.md`).\n\n";
+  out += "Run of " + in.date + " on " + in.machine + ". Both programs' rows come from this one "
+         "run. The peer, `morvane-peer-ncurses` (`bench/peer_form.cpp`), is the same page and "
+         "eight fields written on ncurses' form library.\n\n";
+  AppendTable(out, in);
+  AppendBench(out, in);
+  AppendMethod(out, in);
+  AppendBytes(out, in);
+  AppendProblems(out, in);
+  if (!in.notes.empty()) out += "\n" + in.notes;
+  return out;
+}
+
+}  // namespace morvane::bench

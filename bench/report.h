@@ -1,0 +1,32 @@
+// The figures page: one Markdown table with both programs side by side,
+// the ratios and the targets, then how it was measured and the bytes
+// behind the per-key figures.
+#pragma once
+
+#include "bench_results.h"
+#include "scenario.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvane::bench {
+
+struct ReportInput {
+  Figures demo;
+  Figures peer;
+  std::optional<std::vector<BenchFigure>> bench;
+  std::string benchError;
+  std::string machine;   // one line: processor, cores, kernel
+  std::string date;      // when it ran, UTC
+  std::string command;   // the command that regenerates the page
+  std::string notes;     // hand-written notes appended as they are
+  ScenarioOptions options;
+};
+
+std::string FormatReport(const ReportInput& input);
+
+// Bytes as C-style escapes ("\e[5;50H"), for showing what a key wrote.
+std::string Escaped(const std::string& bytes, std::size_t limit);
+
+}  // namespace morvane::bench

@@ -1,0 +1,233 @@
+// The measured session. Both programs get exactly the same keys; the only
+// difference is the paste, which arrives between bracketed-paste markers
+// only if the program has asked the terminal for them, as a real terminal
+// would do it.
+#include "scenario.h"
+
+#include "proc_stats.h"
+#include "pty_session.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace morvane::bench {
+
+namespace {
+
+// Keys as xterm sends them. The arrows depend on the cursor-key mode the
+// program has set (see CursorKey).
+constexpr char kDown = 'B';
+constexpr char kUp = 'A';
+constexpr char kLeft = 'D';
+constexpr std::string_view kInsert = "\x1b[2~";
+constexpr std::string_view kBackspace = "\x7f";
+constexpr std::string_view kEsc = "\x1b";
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+constexpr int kRows = 25;
+constexpr int kCols = 80;
+
+// Output that has stopped for this long counts as settled.
+constexpr Millis kPaintQuiet(300);
+constexpr Millis kKeyQuiet(60);
+constexpr Millis kPasteQuiet(300);
+// How long a key may take to show its first byte.
+constexpr Millis kFirstByteWait(1000);
+// No single step may take longer than these.
+constexpr Millis kStepLimit(3000);
+constexpr Millis kPasteLimit(60000);
+
+double MsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+template <typename T>
+double Median(std::vector<T> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  std::size_t mid = values.size() / 2;
+  if (values.size() % 2 == 1) return static_cast<double>(values[mid]);
+  return (static_cast<double>(values[mid - 1]) + static_cast<double>(values[mid])) / 2;
+}
+
+// An arrow key: CSI in normal cursor-key mode, SS3 once the program has
+// switched on application mode (DECCKM, CSI ? 1 h), as ncurses does with
+// keypad(); this is what a terminal sends.
+std::string CursorKey(const PtySession& session, char final) {
+  auto on = session.output.rfind("\x1b[?1h");
+  auto off = session.output.rfind("\x1b[?1l");
+  bool application = on != std::string::npos && (off == std::string::npos || off < on);
+  return std::string(application ? "\x1bO" : "\x1b[") + final;
+}
+
+// A key whose effect is not measured: write it and let the screen settle.
+void Press(PtySession& session, std::string_view key) {
+  WriteAll(session, key, kStepLimit);
+  ReadUntilQuiet(session, kKeyQuiet, kStepLimit, kFirstByteWait);
+}
+
+void Press(PtySession& session, char arrow) { Press(session, CursorKey(session, arrow)); }
+
+struct TimedKey {
+  std::size_t bytes = 0;
+  std::optional<double> latencyMs;
+  std::string text;
+};
+
+// A measured key: bytes it caused until output went quiet, and the time
+// from writing it to the first byte read back.
+TimedKey PressTimed(PtySession& session, std::string_view key, Millis quiet, Millis limit) {
+  auto sent = Clock::now();
+  OutputSpan during = WriteAll(session, key, limit);
+  OutputSpan after = ReadUntilQuiet(session, quiet, limit, during.first ? Millis(0) : limit);
+  TimedKey result;
+  result.bytes = during.bytes + after.bytes;
+  result.text = during.text + after.text;
+  auto first = during.first ? during.first : after.first;
+  if (first) result.latencyMs = MsBetween(sent, *first);
+  return result;
+}
+
+KeyFigures Summarise(const std::vector<TimedKey>& keys) {
+  KeyFigures figures;
+  std::vector<std::size_t> bytes;
+  std::vector<double> latencies;
+  for (const TimedKey& key : keys) {
+    if (!key.latencyMs) continue;
+    bytes.push_back(key.bytes);
+    latencies.push_back(*key.latencyMs);
+  }
+  figures.samples = static_cast<int>(latencies.size());
+  if (bytes.empty()) return figures;
+  figures.medianBytes = Median(bytes);
+  figures.minBytes = *std::min_element(bytes.begin(), bytes.end());
+  figures.maxBytes = *std::max_element(bytes.begin(), bytes.end());
+  figures.medianLatencyMs = Median(latencies);
+  // The example is a key whose byte count is the median one.
+  for (const TimedKey& key : keys) {
+    if (key.latencyMs && static_cast<double>(key.bytes) >= figures.medianBytes) {
+      figures.exampleBytes = key.text;
+      break;
+    }
+  }
+  return figures;
+}
+
+// Printable letters only, so that every one is a typed character in field 2.
+char SampleLetter(int i) { return static_cast<char>('a' + i % 26); }
+
+// Overwrite mode, middle of field 2: type a prefix, then measure single
+// letters, stepping back after each so that the cursor stays mid-field.
+KeyFigures MeasureOverwrite(PtySession& session, int samples) {
+  Press(session, kDown);  // field 1 to field 2
+  Press(session, "The quick br");
+  std::vector<TimedKey> keys;
+  for (int i = 0; i < samples; ++i) {
+    std::string letter(1, SampleLetter(i));
+    keys.push_back(PressTimed(session, letter, kKeyQuiet, kFirstByteWait));
+    Press(session, kLeft);
+  }
+  return Summarise(keys);
+}
+
+// Insert mode, first column of field 2: each letter pushes the text right,
+// and Backspace takes it out again so the field never fills up.
+KeyFigures MeasureInsert(PtySession& session, int samples) {
+  Press(session, kUp);  // re-entering a field puts the cursor in its first column
+  Press(session, kDown);
+  Press(session, kInsert);
+  std::vector<TimedKey> keys;
+  for (int i = 0; i < samples; ++i) {
+    std::string letter(1, static_cast<char>('A' + i % 26));
+    keys.push_back(PressTimed(session, letter, kKeyQuiet, kFirstByteWait));
+    Press(session, kBackspace);
+  }
+  Press(session, kInsert);  // back to overwrite
+  return Summarise(keys);
+}
+
+// True if the last bracketed-paste switch the program sent turned it on.
+bool AskedForBracketedPaste(const std::string& output) {
+  auto on = output.rfind("\x1b[?2004h");
+  auto off = output.rfind("\x1b[?2004l");
+  if (on == std::string::npos) return false;
+  return off == std::string::npos || off < on;
+}
+
+void MeasurePaste(PtySession& session, std::size_t length, Figures& figures) {
+  Press(session, kUp);
+  Press(session, kDown);
+  const std::string_view phrase = "The quick brown fox jumps over the lazy dog. ";
+  std::string text;
+  while (text.size() < length) text += phrase;
+  text.resize(length);
+  figures.pasteBracketed = AskedForBracketedPaste(session.output);
+  if (figures.pasteBracketed) text = std::string(kPasteStart) + text + std::string(kPasteEnd);
+
+  auto sent = Clock::now();
+  OutputSpan during = WriteAll(session, text, kPasteLimit);
+  OutputSpan after = ReadUntilQuiet(session, kPasteQuiet, kPasteLimit,
+                                    during.first ? Millis(0) : Millis(5000));
+  figures.pasteBytes = during.bytes + after.bytes;
+  figures.pasteOutput = during.text + after.text;
+  auto last = after.last ? after.last : during.last;
+  figures.pasteMs = last ? MsBetween(sent, *last) : 0;
+  if (during.timedOut || after.timedOut) figures.error += "paste did not settle in time; ";
+}
+
+void MeasureIdle(PtySession& session, double seconds, Figures& figures) {
+  auto before = ReadCounters(session.pid);
+  auto start = Clock::now();
+  auto span = Millis(static_cast<long>(seconds * 1000));
+  OutputSpan idle = ReadUntilQuiet(session, span, span);
+  auto after = ReadCounters(session.pid);
+  double elapsedS = MsBetween(start, Clock::now()) / 1000;
+  figures.idleBytes = idle.bytes;
+  if (!before || !after || elapsedS <= 0) return;
+  double cpuS = static_cast<double>(after->cpuNanoseconds - before->cpuNanoseconds) / 1e9;
+  figures.idleCpuPercent = 100 * cpuS / elapsedS;
+  figures.idleWakeupsPerSecond =
+      static_cast<double>(after->voluntarySwitches - before->voluntarySwitches) / elapsedS;
+}
+
+// Esc in field 2, which lets it end editing: the effect is the results page.
+void MeasureEsc(PtySession& session, Figures& figures) {
+  TimedKey esc = PressTimed(session, kEsc, kPaintQuiet, kStepLimit);
+  figures.escMs = esc.latencyMs;
+  figures.escShowedResults = esc.text.find("item$(2)") != std::string::npos;
+  if (!figures.escShowedResults) figures.error += "Esc did not bring up the results page; ";
+}
+
+}  // namespace
+
+Figures RunScenario(const std::string& program, const ScenarioOptions& options) {
+  Figures figures;
+  PtySession session;
+  auto start = Clock::now();
+  if (!StartOnPty(session, program, kRows, kCols, "xterm-256color", &figures.error)) {
+    return figures;
+  }
+  OutputSpan paint = ReadUntilQuiet(session, kPaintQuiet, Millis(10000));
+  figures.paintBytes = paint.bytes;
+  figures.paintMs = paint.last ? MsBetween(start, *paint.last) : 0;
+  if (paint.bytes == 0) {
+    figures.error = "no output at start";
+    EndSession(session, Millis(0));
+    return figures;
+  }
+
+  figures.overwrite = MeasureOverwrite(session, options.keySamples);
+  figures.insert = MeasureInsert(session, options.keySamples);
+  MeasurePaste(session, options.pasteLength, figures);
+  MeasureIdle(session, options.idleSeconds, figures);
+  MeasureEsc(session, figures);
+  figures.peakResidentKiB = ReadPeakResidentKiB(session.pid);
+
+  WriteAll(session, "x", kStepLimit);  // "Press any key to continue"
+  EndSession(session, Millis(2000));
+  figures.ran = true;
+  return figures;
+}
+
+}  // namespace morvane::bench

@@ -1,0 +1,57 @@
+// The user session that the measuring program plays against each program:
+// start and first paint, typing in field 2 in both modes, a large paste,
+// three idle seconds, a lone Esc, and the results page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace morvane::bench {
+
+struct KeyFigures {
+  int samples = 0;             // keys that caused output
+  double medianBytes = 0;      // bytes written per key
+  std::size_t minBytes = 0;
+  std::size_t maxBytes = 0;
+  double medianLatencyMs = 0;  // key written to first byte read
+  std::string exampleBytes;    // what one typical key caused, for the notes
+};
+
+struct Figures {
+  bool ran = false;
+  std::string error;  // why the run failed or what looked wrong
+
+  std::size_t paintBytes = 0;
+  double paintMs = 0;  // start to the last byte before output went quiet
+
+  KeyFigures overwrite;  // middle of field 2
+  KeyFigures insert;     // start of field 2
+
+  bool pasteBracketed = false;  // the program asked for bracketed paste
+  std::size_t pasteBytes = 0;
+  double pasteMs = 0;  // first byte of the paste written to the screen settled
+  std::string pasteOutput;  // what the paste caused
+
+  std::optional<double> escMs;  // Esc written to the first byte of the results page
+  bool escShowedResults = false;
+
+  std::optional<double> idleCpuPercent;  // of one core over the idle time
+  std::optional<double> idleWakeupsPerSecond;
+  std::size_t idleBytes = 0;
+
+  std::optional<std::uint64_t> peakResidentKiB;
+};
+
+struct ScenarioOptions {
+  int keySamples = 40;
+  std::size_t pasteLength = 20000;
+  double idleSeconds = 3.0;
+};
+
+// Runs the whole session against `program` on an 80x25 xterm-256color
+// pseudo-terminal and ends it. Never hangs: every wait has a limit.
+Figures RunScenario(const std::string& program, const ScenarioOptions& options);
+
+}  // namespace morvane::bench

@@ -1,0 +1,279 @@
+// Fuzzes EditFields on the headless console: a field table and a key stream
+// built from the input, good tables and bad ones alike.
+//
+// Input, read from the front (bytes past the end read as 0):
+//   byte 0   count: 1-9, or with the wild flag -128..127 (0x80 and 0x7F the
+//            16-bit extremes)
+//   byte 1   flags: 1 keys are terminal bytes, 2 tables of their own sizes,
+//            4 wild values (rows, columns, lengths, classes and Esc locks
+//            anywhere in -128..127), 8 up to three calls on one key stream
+//   2 bytes  the field colours, foreground and background, as given
+//   6 bytes  with flag 2: the sizes of row, col, escLocked, item, length and
+//            inputClass, 0-11 each (otherwise all count + 1)
+//   per slot from 0 to the largest size - 1: row, col, length, escLocked,
+//            inputClass, then a text length n (0-127) and n text bytes
+//   the rest the keys: PC key strings (a NUL and the next byte make an
+//            extended key, every other byte an ordinary key), or with flag 1
+//            terminal bytes as a terminal would send them
+//
+// After every call the editor's promises must hold: the fields it edits are
+// the ones the header describes, moved onto the screen; Finished texts have
+// no NUL and no trailing space, other texts are exactly their field's length;
+// slot 0 and texts beyond the edited fields are untouched; the cursor is
+// hidden on Finished and otherwise sits inside a field in a valid shape; the
+// screen shows each field's text in the field colours and nothing outside
+// the fields changed; with no field to edit nothing at all changes.
+#include "editor/editor_state.h"
+
+#include <morvane/console.h>
+#include <morvane/edit_fields.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using morvane::EditResult;
+using morvane::kScreenCols;
+using morvane::kScreenRows;
+
+constexpr int kFlagTerminalBytes = 1;
+constexpr int kFlagOwnSizes = 2;
+constexpr int kFlagWild = 4;
+constexpr int kFlagSeveralCalls = 8;
+
+// Page colours painted before editing: every cell outside the fields must
+// keep them.
+constexpr int kPageForeground = 3;
+constexpr int kPageBackground = 5;
+
+[[noreturn]] void Fail(const char* what, int field = 0) {
+  std::fprintf(stderr, "EditFields: %s (field %d)\n", what, field);
+  std::abort();
+}
+
+void Check(bool ok, const char* what, int field = 0) {
+  if (!ok) Fail(what, field);
+}
+
+// Reads the input from the front; past its end every byte is 0.
+struct Reader {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+  std::uint8_t Byte() { return at < size ? data[at++] : 0; }
+  std::string Bytes(std::size_t n) {
+    n = std::min(n, size - at);
+    std::string s(reinterpret_cast<const char*>(data) + at, n);
+    at += n;
+    return s;
+  }
+  std::string Rest() { return Bytes(size - at); }
+};
+
+std::int16_t Wild(std::uint8_t b) {
+  if (b == 0x80) return std::numeric_limits<std::int16_t>::min();
+  if (b == 0x7F) return std::numeric_limits<std::int16_t>::max();
+  return static_cast<std::int8_t>(b);
+}
+
+struct Tables {
+  std::vector<std::int16_t> row, col, escLocked, length, inputClass;
+  std::vector<std::string> item;
+  std::int16_t count = 0;
+};
+
+Tables ReadTables(Reader& in, std::uint8_t countByte, int flags) {
+  Tables t;
+  const bool wild = flags & kFlagWild;
+  t.count = wild ? Wild(countByte) : static_cast<std::int16_t>(1 + countByte % 9);
+  std::size_t sizes[6];
+  for (std::size_t& s : sizes) {
+    s = flags & kFlagOwnSizes ? in.Byte() % 12 : static_cast<std::size_t>(std::max<int>(t.count, 0) + 1);
+  }
+  t.row.resize(sizes[0]);
+  t.col.resize(sizes[1]);
+  t.escLocked.resize(sizes[2]);
+  t.item.resize(sizes[3]);
+  t.length.resize(sizes[4]);
+  t.inputClass.resize(sizes[5]);
+
+  std::size_t slots = *std::max_element(std::begin(sizes), std::end(sizes));
+  for (std::size_t n = 0; n < slots; ++n) {
+    std::uint8_t r = in.Byte(), c = in.Byte(), l = in.Byte(), e = in.Byte(), k = in.Byte();
+    int col = 1 + c % kScreenCols;
+    std::int16_t rowValue = wild ? Wild(r) : static_cast<std::int16_t>(1 + r % kScreenRows);
+    std::int16_t colValue = wild ? Wild(c) : static_cast<std::int16_t>(col);
+    std::int16_t lengthValue = wild ? Wild(l) : static_cast<std::int16_t>(1 + l % (kScreenCols + 1 - col));
+    if (n < t.row.size()) t.row[n] = rowValue;
+    if (n < t.col.size()) t.col[n] = colValue;
+    if (n < t.length.size()) t.length[n] = lengthValue;
+    if (n < t.escLocked.size()) t.escLocked[n] = wild ? Wild(e) : static_cast<std::int16_t>(e % 2);
+    if (n < t.inputClass.size()) t.inputClass[n] = wild ? Wild(k) : static_cast<std::int16_t>(k % 3);
+    std::string text = in.Bytes(in.Byte() % 128);
+    if (n < t.item.size()) t.item[n] = std::move(text);
+  }
+  return t;
+}
+
+// A field as the header says the editor will use it.
+struct Placed {
+  int row, col, length;
+  int last() const { return col + length - 1; }
+};
+
+std::vector<Placed> ExpectedFields(const Tables& t) {
+  std::size_t smallest = std::min({t.row.size(), t.col.size(), t.escLocked.size(), t.item.size(),
+                                   t.length.size(), t.inputClass.size()});
+  int n = std::min<int>(t.count, static_cast<int>(smallest) - 1);
+  std::vector<Placed> fields(1);  // slot 0 unused
+  for (int k = 1; k <= n; ++k) {
+    int row = std::clamp<int>(t.row[k], 1, kScreenRows);
+    int col = std::clamp<int>(t.col[k], 1, kScreenCols);
+    int length = std::clamp<int>(t.length[k], 1, kScreenCols + 1 - col);
+    fields.push_back({row, col, length});
+  }
+  return fields;
+}
+
+// How many fields cover each cell.
+std::vector<int> Coverage(const std::vector<Placed>& fields) {
+  std::vector<int> cover(kScreenRows * kScreenCols, 0);
+  for (std::size_t k = 1; k < fields.size(); ++k) {
+    for (int c = fields[k].col; c <= fields[k].last(); ++c) ++cover[(fields[k].row - 1) * kScreenCols + c - 1];
+  }
+  return cover;
+}
+
+bool SameScreen(const morvane::ScreenModel& a, const morvane::ScreenModel& b) {
+  return a.cells == b.cells && a.cursorRow == b.cursorRow && a.cursorCol == b.cursorCol &&
+         a.cursorVisible == b.cursorVisible && a.cursorTop == b.cursorTop &&
+         a.cursorBottom == b.cursorBottom && a.bellCount == b.bellCount;
+}
+
+void CheckCall(EditResult result, const Tables& t, const std::vector<std::string>& itemsBefore,
+               const morvane::ScreenModel& before) {
+  const morvane::ScreenModel& after = morvane::Screen();
+  std::vector<Placed> fields = ExpectedFields(t);
+  const int n = static_cast<int>(fields.size()) - 1;
+  Check(t.item.size() == itemsBefore.size(), "the text table changed size");
+  Check(after.bellCount >= before.bellCount, "the bell count went back");
+
+  if (n < 1) {
+    Check(result == EditResult::Finished, "no field to edit, yet not Finished");
+    Check(t.item == itemsBefore, "no field to edit, yet texts changed");
+    Check(SameScreen(after, before), "no field to edit, yet the screen changed");
+    return;
+  }
+  if (!t.item.empty()) Check(t.item[0] == itemsBefore[0], "slot 0 was touched");
+  for (std::size_t k = static_cast<std::size_t>(n) + 1; k < t.item.size(); ++k) {
+    Check(t.item[k] == itemsBefore[k], "a text beyond the edited fields changed", static_cast<int>(k));
+  }
+  Check(result != EditResult::InputLost || morvane::InputLost(), "InputLost while input remains");
+
+  for (int k = 1; k <= n; ++k) {
+    const std::string& text = t.item[k];
+    auto length = static_cast<std::size_t>(fields[k].length);
+    if (result == EditResult::Finished) {
+      Check(text.size() <= length, "a finished text is longer than its field", k);
+      Check(text.find('\0') == std::string::npos, "a finished text holds a NUL", k);
+      Check(text.empty() || text.back() != ' ', "a finished text has a trailing space", k);
+    } else {
+      Check(text.size() == length, "a text is not exactly its field's length", k);
+    }
+  }
+
+  if (result == EditResult::Finished) {
+    Check(!after.cursorVisible, "the cursor is shown after finishing");
+  } else {
+    Check(after.cursorVisible, "the cursor is hidden while editing stopped");
+    bool inField = std::any_of(fields.begin() + 1, fields.end(), [&](const Placed& f) {
+      return after.cursorRow == f.row && after.cursorCol >= f.col && after.cursorCol <= f.last();
+    });
+    Check(inField, "the cursor is outside every field");
+    Check(after.cursorBottom == morvane::kShapeBottom &&
+              (after.cursorTop == morvane::kShapeThinTop || after.cursorTop == morvane::kShapeHalfTop),
+          "the cursor has a shape of neither mode");
+  }
+
+  // The screen: fields show their texts in the field colours; nothing else
+  // changed. Where fields overlap, which one shows is left open.
+  std::vector<int> cover = Coverage(fields);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      if (cover[(row - 1) * kScreenCols + col - 1] == 0) {
+        Check(after.At(row, col) == before.At(row, col), "a cell outside every field changed");
+      }
+    }
+  }
+  auto fg = static_cast<std::uint8_t>(morvane::screenColors.fieldForeground & 15);
+  auto bg = static_cast<std::uint8_t>(morvane::screenColors.fieldBackground & 15);
+  for (int k = 1; k <= n; ++k) {
+    const Placed& f = fields[k];
+    bool alone = true;
+    for (int col = f.col; col <= f.last(); ++col) alone &= cover[(f.row - 1) * kScreenCols + col - 1] == 1;
+    if (!alone) continue;
+    std::string shown;
+    for (int col = f.col; col <= f.last(); ++col) {
+      const morvane::Cell& cell = after.At(f.row, col);
+      Check(cell.fg == fg && cell.bg == bg, "a field cell is not in the field colours", k);
+      shown += static_cast<char>(cell.ch);
+    }
+    std::string text = t.item[k];
+    if (result == EditResult::Finished) {
+      // The screen keeps the text as it stood before the clean-up.
+      std::replace(shown.begin(), shown.end(), '\0', ' ');
+      shown.erase(shown.find_last_not_of(' ') + 1);
+    }
+    Check(shown == text, "the screen does not show the field's text", k);
+  }
+}
+
+void FeedKeys(const std::string& keys, bool terminalBytes) {
+  if (terminalBytes) {
+    morvane::FeedKeyBytes(keys);
+    return;
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == '\0' && i + 1 < keys.size()) {
+      morvane::FeedKey(morvane::ExtendedKey(static_cast<unsigned char>(keys[++i])));
+    } else {
+      morvane::FeedKey(std::string(1, keys[i]));
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Reader in{data, size};
+  std::uint8_t countByte = in.Byte();
+  int flags = in.Byte();
+  morvane::screenColors.fieldForeground = in.Byte();
+  morvane::screenColors.fieldBackground = in.Byte();
+  Tables t = ReadTables(in, countByte, flags);
+  std::string keys = in.Rest();
+
+  morvane::OpenHeadlessConsole();
+  morvane::detail::clipboard.clear();  // each input starts as a fresh program
+  morvane::SetColor(kPageForeground, kPageBackground);
+  morvane::ClearScreen();
+  FeedKeys(keys, flags & kFlagTerminalBytes);
+
+  int calls = flags & kFlagSeveralCalls ? 3 : 1;
+  for (int call = 0; call < calls; ++call) {
+    std::vector<std::string> itemsBefore = t.item;
+    morvane::ScreenModel before = morvane::Screen();
+    EditResult result =
+        morvane::EditFields(t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass);
+    CheckCall(result, t, itemsBefore, before);
+    if (result == EditResult::InputLost) break;
+  }
+  morvane::CloseConsole();
+  return 0;
+}

@@ -1,0 +1,194 @@
+// Fuzzes the key decoder with arbitrary terminal bytes.
+//
+// Input: byte 0 picks the terminal family (bits 0-1), whether decoding
+// starts inside a bracketed paste (bit 2) and the seed of the read sizes
+// (bits 3-7); the rest are the terminal's bytes.
+//
+// Every call must keep the decoder's contract: it consumes at least one byte
+// and no more than it was given unless it waits (Incomplete: nothing
+// consumed, state unchanged, never when settling, never for an unbounded
+// run), and every key is a valid PC key string. Ordinary bytes map as the
+// console promises, a typed or pasted character never becomes a control key,
+// and nothing inside a paste becomes a command. Decoding the bytes in one
+// piece and as they would arrive in reads of random sizes gives the same keys.
+#include "console/key_decoder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using morvane::detail::DecodeKey;
+using morvane::detail::DecoderState;
+using morvane::detail::DecodeResult;
+using morvane::detail::DecodeStatus;
+using morvane::detail::TermFamily;
+
+// No partial key sequence is longer than this (a CSI of 64 bytes after an
+// Alt prefix): past it the decoder must decide rather than wait.
+constexpr std::size_t kLongestWait = 72;
+
+[[noreturn]] void Fail(const char* what, std::string_view bytes) {
+  std::fprintf(stderr, "key decoder: %s; front bytes:", what);
+  for (std::size_t i = 0; i < bytes.size() && i < 16; ++i) {
+    std::fprintf(stderr, " %02x", static_cast<unsigned char>(bytes[i]));
+  }
+  std::fprintf(stderr, "\n");
+  std::abort();
+}
+
+void Check(bool ok, const char* what, std::string_view bytes) {
+  if (!ok) Fail(what, bytes);
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// One PC key: a byte 1-255, or NUL and a scan code 1-255.
+bool IsKeyString(const std::string& key) {
+  if (key.size() == 1) return key[0] != '\0';
+  return key.size() == 2 && key[0] == '\0' && key[1] != '\0';
+}
+
+// Checks one call's result against the bytes it was given and the state
+// before (`was`) and after (`now`) it.
+void CheckCall(const DecodeResult& r, std::string_view bytes, bool settle, const DecoderState& was,
+               const DecoderState& now) {
+  auto first = static_cast<unsigned char>(bytes[0]);
+  Check(now.family == was.family, "the terminal family changed", bytes);
+  if (r.status == DecodeStatus::Incomplete) {
+    Check(!settle, "Incomplete while settling", bytes);
+    Check(r.consumed == 0, "Incomplete consumed bytes", bytes);
+    Check(r.key.empty(), "Incomplete with a key", bytes);
+    Check(now.inPaste == was.inPaste, "Incomplete changed the paste state", bytes);
+    Check(bytes.size() <= kLongestWait, "waits on an unbounded run of bytes", bytes);
+    return;
+  }
+  Check(r.consumed >= 1, "a decision consumed nothing", bytes);
+  Check(r.consumed <= bytes.size(), "consumed more than given", bytes);
+  if (r.status == DecodeStatus::Dropped) {
+    Check(r.key.empty(), "a dropped sequence with a key", bytes);
+  } else {
+    Check(IsKeyString(r.key), "not a PC key string", bytes);
+  }
+
+  // Printable ASCII is itself, in a paste or not.
+  if (first >= 0x20 && first < 0x7F) {
+    Check(r.status == DecodeStatus::Key && r.consumed == 1 && r.key == std::string(1, char(first)),
+          "a printable byte is not its own key", bytes);
+  }
+  // A character beyond ASCII is a PC character or nothing: never a control
+  // key (code page 437 has glyphs at the control codes) and never extended.
+  if (first >= 0x80 && r.status == DecodeStatus::Key) {
+    Check(r.key.size() == 1 && static_cast<unsigned char>(r.key[0]) >= 0x80,
+          "a character became a control or extended key", bytes);
+  }
+  if (was.inPaste) {
+    // Pasted text is characters only: it can never move, finish or abandon.
+    if (r.status == DecodeStatus::Key) {
+      Check(r.key.size() == 1 && !IsControl(static_cast<unsigned char>(r.key[0])),
+            "a paste produced a command key", bytes);
+    }
+    if (!now.inPaste) {
+      Check(r.status == DecodeStatus::Dropped && r.consumed == 6 &&
+                bytes.substr(0, 6) == "\x1b[201~",
+            "a paste ended without its end marker", bytes);
+    }
+    return;
+  }
+  // Ordinary bytes outside a paste.
+  if (first == 0x00) {
+    Check(r.key == std::string("\0\3", 2) && r.consumed == 1, "NUL is not Ctrl-@ (NUL 3)", bytes);
+  } else if (first == 0x7F || first == 0x08) {
+    Check(r.key == "\b" && r.consumed == 1, "DEL/BS is not Backspace", bytes);
+  } else if (IsControl(first) && first != 0x1B) {
+    Check(r.key == std::string(1, char(first)) && r.consumed == 1, "a control byte is not itself",
+          bytes);
+  }
+}
+
+struct Decoded {
+  DecodeStatus status;
+  std::string key;
+  bool operator==(const Decoded&) const = default;
+};
+
+// Decodes `bytes` that have all arrived: whole sequences as they stand,
+// partial ones settled. Appends to `out` and returns the final state.
+void DecodeRest(std::string_view rest, DecoderState& state, std::vector<Decoded>& out) {
+  while (!rest.empty()) {
+    DecoderState was = state;
+    DecodeResult r = DecodeKey(rest, false, state);
+    CheckCall(r, rest, false, was, state);
+    if (r.status == DecodeStatus::Incomplete) {
+      r = DecodeKey(rest, true, state);
+      CheckCall(r, rest, true, was, state);
+    }
+    out.push_back({r.status, r.key});
+    rest.remove_prefix(r.consumed);
+  }
+}
+
+// The same bytes arriving in reads of 1 to 8 bytes: after each read only
+// whole sequences are decoded; what is left settles after the last.
+void DecodeInReads(std::string_view bytes, unsigned seed, DecoderState& state,
+                   std::vector<Decoded>& out) {
+  std::string pending;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    seed = seed * 1103515245u + 12345u;
+    std::size_t take = std::min<std::size_t>(1 + (seed >> 16) % 8, bytes.size() - at);
+    pending.append(bytes.substr(at, take));
+    at += take;
+    std::string_view rest = pending;
+    while (!rest.empty()) {
+      DecoderState was = state;
+      DecodeResult r = DecodeKey(rest, false, state);
+      CheckCall(r, rest, false, was, state);
+      if (r.status == DecodeStatus::Incomplete) break;
+      out.push_back({r.status, r.key});
+      rest.remove_prefix(r.consumed);
+    }
+    pending.erase(0, pending.size() - rest.size());
+  }
+  DecodeRest(pending, state, out);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned control = data[0];
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  DecoderState start;
+  start.family = static_cast<TermFamily>(control & 3);
+  start.inPaste = (control & 4) != 0;
+
+  std::vector<Decoded> whole;
+  DecoderState wholeState = start;
+  DecodeRest(bytes, wholeState, whole);
+
+  std::vector<Decoded> inReads;
+  DecoderState readsState = start;
+  DecodeInReads(bytes, control >> 3, readsState, inReads);
+  if (inReads != whole || readsState.inPaste != wholeState.inPaste) {
+    Fail("reads of other sizes decode to other keys", bytes);
+  }
+
+  // Settling on every call, as when scripted bytes are fed all at once.
+  DecoderState settled = start;
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    DecoderState was = settled;
+    DecodeResult r = DecodeKey(rest, true, settled);
+    CheckCall(r, rest, true, was, settled);
+    rest.remove_prefix(r.consumed);
+  }
+
+  morvane::detail::FamilyFromTerm(bytes);
+  return 0;
+}

@@ -1,0 +1,323 @@
+// The real terminal on standard input and output.
+//
+// While the console runs the terminal is in raw mode (no echo, no line
+// editing, no flow control, CR kept as CR) with signals still on, so that
+// Ctrl-C, Ctrl-Z and Ctrl-\ act as usual. Sent at open (and again after a
+// stop):
+//   CSI ? 7 l      auto-wrap off: nothing we write wraps or scrolls
+//   CSI ? 2004 h   bracketed paste
+//   CSI ? 1036 h   xterm: Alt sends an ESC prefix
+// and on every way out, built ahead of time (see BuildRestoreBytes):
+//   CSI 0 m, the cursor to the line below the page, CSI 0 SP q (Linux
+//   console: CSI ? 0 c), CSI ? 25 h, CSI ? 7 h, CSI ? 2004 l, CSI ? 1036 l
+// then the termios settings exactly as found. No alternate screen: the page
+// stays on the screen after the program ends. Nothing here asks the
+// terminal for an answer.
+#include "terminal.h"
+
+#include "terminal_state.h"
+
+#include <morvane/console.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace morvane::detail {
+
+TerminalShared terminalShared;
+
+namespace {
+
+constexpr char kModesOn[] = "\x1b[?7l\x1b[?2004h\x1b[?1036h";
+
+// How long a write may wait for a terminal that does not take bytes.
+constexpr int kWriteStallMs = 1000;
+
+bool atExitRegistered = false;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string_view TermName() {
+  const char* term = std::getenv("TERM");
+  return term ? term : "";
+}
+
+TerminalCaps CapsFromTerm(std::string_view term) {
+  TerminalCaps caps;
+  // tmux and screen do not erase in the current background colour.
+  caps.backgroundColorErase = !StartsWith(term, "screen") && !StartsWith(term, "tmux");
+  caps.linuxConsole = StartsWith(term, "linux");
+  return caps;
+}
+
+// Raw input, signals kept. Output processing stays as found: the renderer
+// moves the cursor only by absolute and relative sequences, never by CR/LF.
+termios MakeRaw(const termios& saved) {
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  // read() returns as soon as one byte is there; poll() does the waiting.
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+// The restore bytes for a terminal of `rows` rows. The colours are reset
+// first, so that a line scrolled in by the line feed is blank in the
+// default colours. On a terminal taller than the page the cursor goes to the
+// row below it; otherwise to the last row, and a line feed scrolls the page
+// up by one so that the shell's prompt lands below it.
+std::string BuildRestoreBytes(int rows, bool linuxConsole) {
+  std::string bytes = "\x1b[0m";
+  if (rows > kScreenRows) {
+    bytes += "\x1b[" + std::to_string(kScreenRows + 1) + "H";
+  } else {
+    bytes += "\x1b[" + std::to_string(rows) + "H\n";
+  }
+  bytes += linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  bytes += "\x1b[?25h\x1b[?7h\x1b[?2004l\x1b[?1036l";
+  return bytes;
+}
+
+// Prepares the restore bytes for the terminal's height `rows` in the buffer
+// the handlers do not read, then hands it over in one step.
+void PrepareRestore(int rows) {
+  TerminalShared& t = terminalShared;
+  if (rows == t.restoreRows && t.restore[t.restoreIndex].size > 0) return;
+  std::string bytes = BuildRestoreBytes(rows, t.linuxConsole);
+  int next = 1 - t.restoreIndex;
+  RestoreBytes& target = t.restore[next];
+  target.size = std::min(bytes.size(), sizeof target.data);
+  std::memcpy(target.data, bytes.data(), target.size);
+  t.restoreIndex = next;
+  t.restoreRows = rows;
+}
+
+void ReadSize(int* rows, int* cols) {
+  winsize ws{};
+  if ((ioctl(terminalShared.outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) &&
+      (ioctl(terminalShared.inFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0)) {
+    *rows = kScreenRows;
+    *cols = kScreenCols;
+    return;
+  }
+  *rows = ws.ws_row;
+  *cols = ws.ws_col;
+}
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+// `exit()` restores the terminal too.
+void CloseAtExit() {
+  CloseConsole();
+  TerminalClose();
+}
+
+void OpenWakePipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;  // then signals wake poll by EINTR only
+  terminalShared.wakeRead = fds[0];
+  terminalShared.wakeWrite = fds[1];
+}
+
+void CloseWakePipe() {
+  TerminalShared& t = terminalShared;
+  if (t.wakeRead >= 0) close(t.wakeRead);
+  if (t.wakeWrite >= 0) close(t.wakeWrite);
+  t.wakeRead = -1;
+  t.wakeWrite = -1;
+}
+
+void DrainWakePipe() {
+  char sink[64];
+  while (read(terminalShared.wakeRead, sink, sizeof sink) > 0) {
+  }
+}
+
+}  // namespace
+
+// ---- Async-signal-safe helpers (also used by the handlers) ---------------
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{fd, POLLOUT, 0};
+      if (poll(&out, 1, kWriteStallMs) <= 0) return;
+    } else {
+      return;  // EIO, EPIPE: the terminal hung up; nothing more can be shown
+    }
+  }
+}
+
+void RestoreTerminalNow() {
+  TerminalShared& t = terminalShared;
+  if (!t.raw) return;
+  t.raw = 0;
+  const RestoreBytes& bytes = t.restore[t.restoreIndex];
+  WriteAll(t.outFd, bytes.data, bytes.size);
+  tcsetattr(t.inFd, TCSANOW, &t.saved);
+}
+
+void ResumeIfForeground() {
+  TerminalShared& t = terminalShared;
+  if (!t.open || !t.suspended || t.raw) return;
+  // In the background (resumed with `bg`) the terminal belongs to the shell.
+  if (tcgetpgrp(t.inFd) != getpgrp()) return;
+  tcsetattr(t.inFd, TCSANOW, &t.rawMode);
+  WriteAll(t.outFd, kModesOn, sizeof kModesOn - 1);
+  t.raw = 1;
+  t.suspended = 0;
+  t.repaint = 1;
+  WakeReader();
+}
+
+void WakeReader() {
+  int fd = terminalShared.wakeWrite;
+  if (fd < 0) return;
+  char byte = 1;
+  ssize_t ignored = write(fd, &byte, 1);  // a full pipe already wakes the reader
+  (void)ignored;
+}
+
+// ---- The interface -------------------------------------------------------
+
+bool TerminalOpen(std::string* error) {
+  TerminalShared& t = terminalShared;
+  if (t.open) return true;
+  if (!isatty(STDIN_FILENO)) {
+    SetError(error, "standard input is not a terminal");
+    return false;
+  }
+  if (!isatty(STDOUT_FILENO)) {
+    SetError(error, "standard output is not a terminal");
+    return false;
+  }
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+    SetError(error, std::string("cannot read the terminal settings: ") + std::strerror(errno));
+    return false;
+  }
+  t.inFd = STDIN_FILENO;
+  t.outFd = STDOUT_FILENO;
+  t.saved = saved;
+  t.rawMode = MakeRaw(saved);
+  t.linuxConsole = CapsFromTerm(TermName()).linuxConsole;
+  t.restoreRows = 0;
+  t.restore[0].size = 0;
+  t.restore[1].size = 0;
+  int rows = 0;
+  int cols = 0;
+  ReadSize(&rows, &cols);
+  PrepareRestore(rows);
+  OpenWakePipe();
+  t.suspended = 0;
+  t.repaint = 0;
+
+  // From here to the end of the modes, no handler may see half a change.
+  sigset_t previous;
+  BlockHandledSignals(&previous);
+  InstallSignalHandlers();
+  if (tcsetattr(t.inFd, TCSANOW, &t.rawMode) != 0) {
+    int err = errno;
+    RemoveSignalHandlers();
+    UnblockHandledSignals(&previous);
+    CloseWakePipe();
+    SetError(error, std::string("cannot put the terminal in raw mode: ") + std::strerror(err));
+    return false;
+  }
+  t.open = 1;
+  t.raw = 1;
+  WriteAll(t.outFd, kModesOn, sizeof kModesOn - 1);
+  UnblockHandledSignals(&previous);
+
+  if (!atExitRegistered) {
+    atExitRegistered = true;
+    std::atexit(CloseAtExit);
+  }
+  return true;
+}
+
+void TerminalClose() {
+  TerminalShared& t = terminalShared;
+  if (!t.open) return;
+  sigset_t previous;
+  BlockHandledSignals(&previous);
+  t.open = 0;
+  RestoreTerminalNow();
+  t.suspended = 0;
+  // Signals that came meanwhile reach our handlers, which now only pass
+  // them on, and then the host's own handlers are back.
+  UnblockHandledSignals(&previous);
+  RemoveSignalHandlers();
+  CloseWakePipe();
+}
+
+bool TerminalIsOpen() { return terminalShared.open != 0; }
+
+int TerminalRead(char* buf, int size, int timeoutMs) {
+  TerminalShared& t = terminalShared;
+  if (!t.open) return -1;
+  if (t.suspended) {
+    sigset_t previous;
+    BlockHandledSignals(&previous);
+    ResumeIfForeground();
+    UnblockHandledSignals(&previous);
+  }
+  pollfd fds[2] = {{t.inFd, POLLIN, 0}, {t.wakeRead, POLLIN, 0}};
+  int ready = poll(fds, t.wakeRead >= 0 ? 2 : 1, timeoutMs);
+  if (ready < 0) return (errno == EINTR || errno == EAGAIN || errno == ENOMEM) ? 0 : -1;
+  if (t.wakeRead >= 0 && (fds[1].revents & POLLIN)) DrainWakePipe();
+  if (ready == 0) return 0;
+  short events = fds[0].revents;
+  if (events & POLLIN) {
+    ssize_t got = read(t.inFd, buf, static_cast<std::size_t>(size));
+    if (got > 0) return static_cast<int>(got);
+    if (got == 0) return -1;  // end of file
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return -1;  // EIO (hang-up) and other read errors
+  }
+  if (events & (POLLHUP | POLLERR | POLLNVAL)) return -1;
+  return 0;  // only woken by a signal
+}
+
+void TerminalWrite(std::string_view bytes) {
+  if (!terminalShared.open) return;
+  WriteAll(terminalShared.outFd, bytes.data(), bytes.size());
+}
+
+TerminalCaps TerminalCapabilities() { return CapsFromTerm(TermName()); }
+
+TermFamily TerminalFamily() { return FamilyFromTerm(TermName()); }
+
+void TerminalSize(int* rows, int* cols) {
+  ReadSize(rows, cols);
+  if (terminalShared.open) PrepareRestore(*rows);
+}
+
+bool TerminalTakeRepaint() {
+  if (!terminalShared.repaint) return false;
+  terminalShared.repaint = 0;
+  return true;
+}
+
+}  // namespace morvane::detail

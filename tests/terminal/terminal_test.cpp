@@ -1,0 +1,424 @@
+// The terminal layer on a real pseudo-terminal: a child process takes the
+// terminal, the parent watches its settings, signals it and reads what it
+// wrote. The child reports through a pipe, one line per fact.
+#include "console/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace morvane {
+namespace {
+
+using detail::TerminalClose;
+using detail::TerminalOpen;
+using detail::TerminalRead;
+using detail::TerminalSize;
+using detail::TerminalTakeRepaint;
+
+constexpr int kWaitMs = 5000;
+
+// ---- The child and its terminal ----------------------------------------------
+
+struct Child {
+  pid_t pid = -1;
+  int master = -1;
+  int slave = -1;   // kept open by the parent so the output stays readable
+  int report = -1;  // the child's lines
+  std::string output;  // what the child wrote to the terminal
+  std::string lines;   // what it reported
+
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    for (int fd : {master, slave, report}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+};
+
+// Lines from the child's body: `Say(fd, "text")`.
+void Say(int fd, const std::string& text) {
+  std::string line = text + "\n";
+  ssize_t ignored = write(fd, line.data(), line.size());
+  (void)ignored;
+}
+
+void ResetSignal(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+}
+
+// Starts `body` in `child`, a process whose controlling terminal, standard input and
+// standard output are a new pseudo-terminal of `rows` x `cols`. The body's
+// return value is the child's exit status.
+void Start(Child& child, const std::function<int(int report)>& body, int rows = 25, int cols = 80) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  if (openpty(&child.master, &child.slave, nullptr, nullptr, &ws) != 0) return;
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return;
+  child.pid = fork();
+  if (child.pid == 0) {
+    close(pipeFds[0]);
+    close(child.master);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) ResetSignal(sig);
+    setsid();
+    ioctl(child.slave, TIOCSCTTY, 0);
+    dup2(child.slave, STDIN_FILENO);
+    dup2(child.slave, STDOUT_FILENO);
+    close(child.slave);
+    _exit(body(pipeFds[1]));
+  }
+  close(pipeFds[1]);
+  child.report = pipeFds[0];
+}
+
+// Reads what is there on `fd` within `timeoutMs`, appending to `into`.
+// False at end of file.
+bool ReadSome(int fd, std::string& into, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return true;
+  char buf[4096];
+  ssize_t n = read(fd, buf, sizeof buf);
+  if (n <= 0) return false;
+  into.append(buf, static_cast<std::size_t>(n));
+  return true;
+}
+
+// Waits until the child has reported `line` (keeping its terminal output
+// drained meanwhile).
+bool WaitForLine(Child& child, const std::string& line) {
+  for (int waited = 0; waited < kWaitMs; waited += 10) {
+    if (child.lines.find(line + "\n") != std::string::npos) return true;
+    ReadSome(child.master, child.output, 0);
+    if (!ReadSome(child.report, child.lines, 10)) break;
+  }
+  return child.lines.find(line + "\n") != std::string::npos;
+}
+
+// Waits for the child to end; returns its wait status. Collects the rest of
+// its reports and terminal output.
+int Finish(Child& child) {
+  while (ReadSome(child.report, child.lines, kWaitMs)) {
+    ReadSome(child.master, child.output, 0);
+  }
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  while (true) {
+    std::size_t before = child.output.size();
+    ReadSome(child.master, child.output, 50);
+    if (child.output.size() == before) break;
+  }
+  return status;
+}
+
+termios SettingsOf(const Child& child) {
+  termios t{};
+  tcgetattr(child.slave, &t);
+  return t;
+}
+
+// Empty when the two agree in every flag, control character and speed.
+std::string Difference(const termios& a, const termios& b) {
+  std::string d;
+  if (a.c_iflag != b.c_iflag) d += "c_iflag ";
+  if (a.c_oflag != b.c_oflag) d += "c_oflag ";
+  if (a.c_cflag != b.c_cflag) d += "c_cflag ";
+  if (a.c_lflag != b.c_lflag) d += "c_lflag ";
+  if (std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) != 0) d += "c_cc ";
+  if (cfgetispeed(&a) != cfgetispeed(&b) || cfgetospeed(&a) != cfgetospeed(&b)) d += "speed ";
+  return d;
+}
+
+// In the child: what is wrong with the raw mode now, "raw" when nothing.
+std::string CheckRaw() {
+  termios t{};
+  tcgetattr(STDIN_FILENO, &t);
+  std::string wrong;
+  if (t.c_lflag & (ECHO | ICANON | IEXTEN)) wrong += " echo/icanon/iexten";
+  if (!(t.c_lflag & ISIG)) wrong += " no-isig";
+  if (t.c_iflag & (IXON | ICRNL | INLCR | IGNCR)) wrong += " ixon/icrnl/inlcr/igncr";
+  if (t.c_cc[VMIN] != 1 || t.c_cc[VTIME] != 0) wrong += " vmin/vtime";
+  return wrong.empty() ? "raw" : "not raw:" + wrong;
+}
+
+int OpenOrSay(int report) {
+  std::string error;
+  if (!TerminalOpen(&error)) {
+    Say(report, "open failed: " + error);
+    return 1;
+  }
+  Say(report, CheckRaw());
+  return 0;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+const char kModesOn[] = "\x1b[?7l\x1b[?2004h\x1b[?1036h";
+const char kModesOff[] = "\x1b[?25h\x1b[?7h\x1b[?2004l\x1b[?1036l";
+
+// ---- Opening and closing -------------------------------------------------------
+
+TEST(Terminal, OpenThenCloseLeavesTheSettingsAsFound) {
+  Child child;
+  Start(child, [](int report) {
+    if (OpenOrSay(report) != 0) return 1;
+    TerminalClose();
+    TerminalClose();  // a second close does nothing
+    Say(report, CheckRaw());
+    return 0;
+  });
+  termios before = SettingsOf(child);
+  int status = Finish(child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.lines;
+  EXPECT_EQ(child.lines.substr(0, 4), "raw\n") << child.lines;
+  EXPECT_EQ(Difference(before, SettingsOf(child)), "");
+  // Modes on, then everything back, with the cursor below the page (the
+  // line feed comes out as CR LF: output processing is left as found).
+  EXPECT_EQ(child.output.find(kModesOn), 0u) << child.output;
+  EXPECT_TRUE(Contains(child.output, "\x1b[0m\x1b[25H\r\n")) << child.output;
+  EXPECT_TRUE(Contains(child.output, "\x1b[0 q")) << child.output;
+  EXPECT_TRUE(Contains(child.output, kModesOff)) << child.output;
+  // Never the alternate screen, never a query.
+  EXPECT_FALSE(Contains(child.output, "1049"));
+  EXPECT_FALSE(Contains(child.output, "\x1b[6n"));
+  EXPECT_FALSE(Contains(child.output, "\x1b[c"));
+}
+
+TEST(Terminal, RefusesWhatIsNotATerminalAndWritesNothing) {
+  struct Case {
+    const char* name;
+    bool stdinTty;
+    const char* reason;
+  } cases[] = {{"pipe input", false, "standard input"}, {"pipe output", true, "standard output"}};
+  for (const Case& c : cases) {
+    bool stdinTty = c.stdinTty;
+    int outPipe[2];
+    ASSERT_EQ(pipe(outPipe), 0);
+    Child child;
+    Start(child, [&](int report) {
+      if (!stdinTty) dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+      dup2(outPipe[1], STDOUT_FILENO);
+      std::string error;
+      bool opened = TerminalOpen(&error);
+      Say(report, opened ? "opened" : error);
+      return 0;
+    });
+    close(outPipe[1]);
+    Finish(child);
+    std::string written;
+    while (ReadSome(outPipe[0], written, 100)) {
+    }
+    close(outPipe[0]);
+    EXPECT_TRUE(Contains(child.lines, c.reason)) << c.name << ": " << child.lines;
+    EXPECT_EQ(written, "") << c.name;
+    EXPECT_EQ(child.output, "") << c.name;
+  }
+}
+
+TEST(Terminal, TheCursorEndsBelowThePageOnEverySize) {
+  struct Case {
+    int rows;
+    const char* move;
+  } cases[] = {{30, "\x1b[0m\x1b[26H\x1b"}, {25, "\x1b[0m\x1b[25H\r\n"}, {24, "\x1b[0m\x1b[24H\r\n"}};
+  for (const Case& c : cases) {
+    Child child;
+    Start(child, 
+        [](int report) {
+          if (OpenOrSay(report) != 0) return 1;
+          TerminalClose();
+          return 0;
+        },
+        c.rows, 80);
+    Finish(child);
+    EXPECT_TRUE(Contains(child.output, c.move)) << c.rows << " rows: " << child.output;
+  }
+}
+
+// ---- Input -------------------------------------------------------------------
+
+TEST(Terminal, ReadGivesBytesTimesOutAndSeesTheEnd) {
+  Child child;
+  Start(child, [](int report) {
+    signal(SIGHUP, SIG_IGN);  // the host keeps going after a hang-up
+    if (OpenOrSay(report) != 0) return 1;
+    char buf[64];
+    Say(report, "timeout " + std::to_string(TerminalRead(buf, sizeof buf, 20)));
+    Say(report, "ready");
+    std::string got;
+    while (got.size() < 4) {
+      int n = TerminalRead(buf, sizeof buf, 1000);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    Say(report, "got " + got);
+    int n = 0;
+    for (int tries = 0; tries < 100 && (n = TerminalRead(buf, sizeof buf, 100)) >= 0; ++tries) {
+    }
+    Say(report, "after hang-up " + std::to_string(n));
+    TerminalClose();
+    return 0;
+  });
+  ASSERT_TRUE(WaitForLine(child, "ready")) << child.lines;
+  // Enter arrives as CR, Ctrl-S is not eaten as flow control.
+  ASSERT_EQ(write(child.master, "a\r\x13z", 4), 4);
+  ASSERT_TRUE(WaitForLine(child, "got a\r\x13z")) << child.lines;
+  close(child.master);  // the terminal hangs up
+  child.master = open("/dev/null", O_RDONLY);
+  Finish(child);
+  EXPECT_TRUE(Contains(child.lines, "timeout 0\n")) << child.lines;
+  EXPECT_TRUE(Contains(child.lines, "after hang-up -1\n")) << child.lines;
+}
+
+// ---- Signals -------------------------------------------------------------------
+
+TEST(Terminal, AnEndingSignalRestoresThenEndsAsByDefault) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    Child child;
+    Start(child, [](int report) {
+      if (OpenOrSay(report) != 0) return 1;
+      Say(report, "ready");
+      for (;;) pause();
+    });
+    termios before = SettingsOf(child);
+    ASSERT_TRUE(WaitForLine(child, "ready")) << child.lines;
+    kill(child.pid, sig);
+    int status = Finish(child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig);
+    EXPECT_EQ(Difference(before, SettingsOf(child)), "") << strsignal(sig);
+    EXPECT_TRUE(Contains(child.output, kModesOff)) << strsignal(sig);
+  }
+}
+
+TEST(Terminal, AFaultRestoresTheTerminalToo) {
+  Child child;
+  Start(child, [](int report) {
+    if (OpenOrSay(report) != 0) return 1;
+    abort();
+  });
+  termios before = SettingsOf(child);
+  int status = Finish(child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
+  EXPECT_EQ(Difference(before, SettingsOf(child)), "");
+  EXPECT_TRUE(Contains(child.output, kModesOff));
+}
+
+volatile sig_atomic_t hostSawInterrupt = 0;
+void HostInterruptHandler(int) { hostSawInterrupt = 1; }
+
+TEST(Terminal, AHostHandlerRunsAndTheTerminalIsTakenBack) {
+  Child child;
+  Start(child, [](int report) {
+    signal(SIGINT, HostInterruptHandler);
+    if (OpenOrSay(report) != 0) return 1;
+    Say(report, "ready");
+    char buf[16];
+    while (!hostSawInterrupt) TerminalRead(buf, sizeof buf, 50);
+    Say(report, "host handler ran");
+    Say(report, CheckRaw());
+    Say(report, TerminalTakeRepaint() ? "repaint" : "no repaint");
+    TerminalClose();
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    Say(report, now.sa_handler == HostInterruptHandler ? "host handler back" : "handler lost");
+    return 0;
+  });
+  ASSERT_TRUE(WaitForLine(child, "ready")) << child.lines;
+  kill(child.pid, SIGINT);
+  int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(child.lines, "raw\nready\nhost handler ran\nraw\nrepaint\nhost handler back\n");
+}
+
+TEST(Terminal, AnIgnoredInterruptStaysIgnored) {
+  Child child;
+  Start(child, [](int report) {
+    signal(SIGINT, SIG_IGN);
+    if (OpenOrSay(report) != 0) return 1;
+    raise(SIGINT);
+    Say(report, CheckRaw());
+    TerminalClose();
+    return 0;
+  });
+  int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(child.lines, "raw\nraw\n");
+}
+
+// The child leads its own session, so its process group is orphaned and the
+// kernel drops the stop itself: what remains to see is the terminal given
+// back and taken again, with a repaint asked for.
+TEST(Terminal, CtrlZGivesTheTerminalBackAndTakesItAgain) {
+  Child child;
+  Start(child, [](int report) {
+    if (OpenOrSay(report) != 0) return 1;
+    TerminalTakeRepaint();
+    raise(SIGTSTP);
+    Say(report, CheckRaw());
+    Say(report, TerminalTakeRepaint() ? "repaint" : "no repaint");
+    Say(report, TerminalTakeRepaint() ? "repaint" : "no repaint");
+    TerminalClose();
+    return 0;
+  });
+  int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(child.lines, "raw\nraw\nrepaint\nno repaint\n");
+  // Modes on, back off for the stop, on again.
+  std::size_t first = child.output.find(kModesOn);
+  std::size_t off = child.output.find(kModesOff, first);
+  std::size_t again = child.output.find(kModesOn, off == std::string::npos ? 0 : off);
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(off, std::string::npos);
+  EXPECT_NE(again, std::string::npos) << child.output;
+}
+
+TEST(Terminal, AResizeWakesTheReaderAndAsksForARepaint) {
+  Child child;
+  Start(child, [](int report) {
+    if (OpenOrSay(report) != 0) return 1;
+    Say(report, "ready");
+    char buf[16];
+    // Woken long before the timeout, with nothing read.
+    Say(report, "read " + std::to_string(TerminalRead(buf, sizeof buf, 20000)));
+    Say(report, TerminalTakeRepaint() ? "repaint" : "no repaint");
+    int rows = 0;
+    int cols = 0;
+    TerminalSize(&rows, &cols);
+    Say(report, std::to_string(rows) + "x" + std::to_string(cols));
+    TerminalClose();
+    return 0;
+  });
+  ASSERT_TRUE(WaitForLine(child, "ready")) << child.lines;
+  usleep(100 * 1000);  // let the child reach its wait
+  winsize ws{};
+  ws.ws_row = 30;
+  ws.ws_col = 100;
+  ioctl(child.master, TIOCSWINSZ, &ws);
+  int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(child.lines, "raw\nready\nread 0\nrepaint\n30x100\n");
+  // The restore learnt the new height.
+  EXPECT_TRUE(Contains(child.output, "\x1b[26H")) << child.output;
+}
+
+}  // namespace
+}  // namespace morvane

@@ -137,6 +137,15 @@ TEST_F(BadTables, OverlappingFieldsShowWhicheverWasWrittenLast) {
   EXPECT_EQ(t.item[1], "yxAAAAAAAA");
   EXPECT_EQ(t.item[2], "BBBBBBBBBB");
   EXPECT_TRUE(CursorAt(fields[0], 1, true));
+
+  // Copying and moving draw nothing; Del in field 2 redraws field 2 only.
+  OpenHeadlessConsole();
+  t = MakeTable(fields);
+  EXPECT_EQ(RunKeys(t, {key::Ins, "y", key::Down, key::CtrlF4, key::PgUp, key::PgDn}),
+            EditResult::InputLost);
+  EXPECT_EQ(Screen().RowText(2, 1, 15), "yAAAAAAAAABBBB ");
+  EXPECT_EQ(RunKeys(t, {key::Down, key::Del}), EditResult::InputLost);
+  EXPECT_EQ(Screen().RowText(2, 1, 15), "yAAABBBBBBBBB  ");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@ namespace {
 
 using CharEntry = EditorTest;
 
-FieldSpec Five(int inputClass, std::string text) { return {3, 11, 5, inputClass, 0, std::move(text)}; }
+FieldSpec Five(int inputClass, std::string text) {
+  return {3, 11, 5, inputClass, 0, std::move(text)};
+}
 
 TEST_F(CharEntry, TheClassFilterStoresOrRings) {
   const KeyCase cases[] = {

@@ -24,6 +24,8 @@ TEST_F(EditorEntry, FitsEveryTextDrawsEveryFieldAndWaitsInField1) {
   }
   EXPECT_EQ(t.item[0], kSlotZeroText);
   EXPECT_TRUE(CursorAt(fields[0], 0));
+  EXPECT_EQ(Screen().foreground, kFieldFg);  // the cursor waits in the field colours
+  EXPECT_EQ(Screen().background, kFieldBg);
   EXPECT_EQ(Screen().bellCount, 0u);
 
   // Nothing outside the fields was touched.
@@ -33,7 +35,9 @@ TEST_F(EditorEntry, FitsEveryTextDrawsEveryFieldAndWaitsInField1) {
     for (int c = 1; c <= kScreenCols; ++c) {
       if (Screen().At(r, c) == blank) continue;
       bool inField = false;
-      for (const FieldSpec& f : fields) inField |= f.row == r && c >= f.col && c < f.col + f.length;
+      for (const FieldSpec& f : fields) {
+        inField |= f.row == r && c >= f.col && c < f.col + f.length;
+      }
       EXPECT_TRUE(inField) << "cell row " << r << " col " << c << " was written";
       ++fieldCells;
     }
@@ -68,8 +72,8 @@ TEST_F(EditorEntry, TextsComeBackCleanedOnlyWhenFinished) {
       {"NULs, finished", 6, withNuls, {key::Enter}, EditResult::Finished, "a b"},
       {"NULs, abandoned", 6, withNuls, {key::Esc}, EditResult::Abandoned, withNuls + " "},
       {"NUL alone, finished", 3, std::string(1, '\0'), {key::Enter}, EditResult::Finished, ""},
-      {"edited, finished", 6, "ab", Join({{key::CtrlEnd}, Typed("z"), {key::Enter}}), EditResult::Finished,
-       "ab   z"},
+      {"edited, finished", 6, "ab", Join({{key::CtrlEnd}, Typed("z"), {key::Enter}}),
+       EditResult::Finished, "ab   z"},
       {"edited, abandoned", 6, "ab", Join({Typed("xy"), {key::Esc}}), EditResult::Abandoned,
        "xy    "},
   };
@@ -152,6 +156,20 @@ TEST_F(EditorEntry, EveryCallStartsAfreshInField1InOverwriteMode) {
   EXPECT_EQ(t.item[1], "Zbcde");  // overwrite at field 1, offset 0
   EXPECT_EQ(t.item[2], "fgh   ");
   EXPECT_TRUE(CursorAt(fields[0], 1, /*insert=*/false));
+}
+
+TEST_F(EditorEntry, TheSevenTableFormEditsTheSameTexts) {
+  const std::vector<std::int16_t> row = {0, 4, 6}, col = {0, 10, 10}, length = {0, 5, 3};
+  const std::vector<std::int16_t> escLocked = {0, 1, 0}, inputClass = {0, AnyText, DigitsSpace};
+  const std::int16_t count = 2;
+  std::vector<std::string> item = {"untouched", "ab", "12345"};
+  FeedKey("x");
+  FeedKey(key::Enter);
+  FeedKey("9");
+  FeedKey(key::Enter);
+  EXPECT_EQ(EditFields(row, col, count, escLocked, item, length, inputClass),
+            EditResult::Finished);
+  EXPECT_EQ(item, (std::vector<std::string>{"untouched", "xb", "923"}));
 }
 
 }  // namespace

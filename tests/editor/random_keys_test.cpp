@@ -30,8 +30,10 @@ std::vector<RefField> RandomFields(Rng& rng) {
   for (int tries = 0; tries < 200 && static_cast<int>(fields.size()) < wanted; ++tries) {
     RefField f;
     int size = Pick(rng, 0, 9);
-    f.length = size == 0 ? 1 : size <= 5 ? Pick(rng, 2, 10) : size <= 8 ? Pick(rng, 11, 40)
-                                                                          : Pick(rng, 41, 80);
+    f.length = size == 0   ? 1
+               : size <= 5 ? Pick(rng, 2, 10)
+               : size <= 8 ? Pick(rng, 11, 40)
+                           : Pick(rng, 41, 80);
     f.row = Pick(rng, 1, kScreenRows);
     f.col = Pick(rng, 1, kScreenCols + 1 - f.length);
     const int classes[] = {AnyText, AnyText, DigitsSpace, DigitsSpace, Numeric, Numeric, 3, -2};
@@ -63,28 +65,37 @@ std::string RandomText(Rng& rng, int length) {
   return text;
 }
 
-const Keys& CommandKeys() {
+// Every command key, the commonest twice.
+const Keys& CommandKeyPool() {
   static const Keys keys = {
-      key::Right,  key::Left,    key::Home,   key::End,    key::CtrlHome, key::CtrlEnd,
-      key::CtrlD,  key::CtrlS,   key::AltR,   key::Right,  key::Left,     key::Backspace,
-      key::Del,    key::Del,     key::Ins,    key::CtrlF3, key::CtrlF4,   key::CtrlF5,
-      key::CtrlF5, key::Up,      key::Down,   key::PgUp,   key::PgDn,     key::CtrlE,
-      key::CtrlX,  key::AltO,    key::Enter,  key::Enter,  key::Backspace};
+      key::Right, key::Right, key::Left, key::Left, key::CtrlD, key::CtrlS, key::AltR,
+      key::Home, key::End, key::CtrlHome, key::CtrlEnd,
+      key::Backspace, key::Backspace, key::Del, key::Del, key::CtrlF3, key::Ins,
+      key::CtrlF4, key::CtrlF5, key::CtrlF5,
+      key::Up, key::Down, key::PgUp, key::PgDn, key::CtrlE, key::CtrlX, key::AltO,
+      key::Enter, key::Enter};
   return keys;
 }
 
-const Keys& IgnoredKeys() {
-  static const Keys keys = {key::Tab, key::ShiftTab, key::F1,    key::F3,    key::F10, key::AltD,
-                            "\x7f",   "\xc8",        "\x01",     "\x1a",     std::string(1, '\0'),
-                            ExtendedKey(16),         ExtendedKey(133)};
+// Keys with no meaning to the editor.
+const Keys& IgnoredKeyPool() {
+  static const Keys keys = {
+      key::Tab, key::ShiftTab, key::F1, key::F3, key::F10, key::AltD,
+      ExtendedKey(16), ExtendedKey(133), "\x7f", "\xc8", "\x01", "\x1a", std::string(1, '\0')};
   return keys;
 }
 
+const std::string& AnyOf(Rng& rng, const Keys& keys) {
+  return keys[static_cast<std::size_t>(Pick(rng, 0, static_cast<int>(keys.size()) - 1))];
+}
+
+// Mostly characters and command keys; Esc often enough to meet locked
+// fields; Ctrl-F10 rarely, so that scripts run long.
 std::string RandomKey(Rng& rng) {
   int kind = Pick(rng, 0, 99);
   if (kind < 40) return std::string(1, RandomCharacter(rng));
-  if (kind < 88) return CommandKeys()[static_cast<std::size_t>(Pick(rng, 0, static_cast<int>(CommandKeys().size()) - 1))];
-  if (kind < 93) return IgnoredKeys()[static_cast<std::size_t>(Pick(rng, 0, static_cast<int>(IgnoredKeys().size()) - 1))];
+  if (kind < 88) return AnyOf(rng, CommandKeyPool());
+  if (kind < 93) return AnyOf(rng, IgnoredKeyPool());
   if (kind < 99) return key::Esc;
   return key::CtrlF10;
 }
@@ -134,7 +145,8 @@ void CheckPrefix(const std::vector<RefField>& fields, const std::vector<std::str
   if (result != EditResult::Finished) {
     const RefField& cur = fields[static_cast<std::size_t>(want.field)];
     for (std::size_t n = 0; n < fields.size(); ++n) {
-      ASSERT_EQ(t.item[n + 1].size(), static_cast<std::size_t>(fields[n].length)) << "field " << n + 1;
+      ASSERT_EQ(t.item[n + 1].size(), static_cast<std::size_t>(fields[n].length))
+          << "field " << n + 1;
     }
     ASSERT_TRUE(s.cursorVisible);
     ASSERT_EQ(s.cursorRow, cur.row);

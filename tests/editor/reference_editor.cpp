@@ -147,7 +147,9 @@ RefEditor RefStart(const std::vector<RefField>& fields, const std::vector<std::s
                    const std::string& clipboard) {
   RefEditor ed;
   ed.fields = fields;
-  for (std::size_t n = 0; n < fields.size(); ++n) ed.texts.push_back(Fit(texts[n], fields[n].length));
+  for (std::size_t n = 0; n < fields.size(); ++n) {
+    ed.texts.push_back(Fit(texts[n], fields[n].length));
+  }
   ed.clipboard = clipboard;
   ed.shown = ed.texts;
   return ed;

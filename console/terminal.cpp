@@ -300,8 +300,11 @@ int TerminalRead(char* buf, int size, int timeoutMs) {
   return 0;  // only woken by a signal
 }
 
+// While the terminal is given back (stopped, or resumed in the background)
+// nothing is drawn over what the shell shows; the repaint asked for on
+// resuming draws everything again.
 void TerminalWrite(std::string_view bytes) {
-  if (!terminalShared.open) return;
+  if (!terminalShared.open || !terminalShared.raw) return;
   WriteAll(terminalShared.outFd, bytes.data(), bytes.size());
 }
 

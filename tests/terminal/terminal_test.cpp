@@ -204,6 +204,19 @@ TEST(Terminal, OpenThenCloseLeavesTheSettingsAsFound) {
   EXPECT_FALSE(Contains(child.output, "\x1b[c"));
 }
 
+TEST(Terminal, ExitWithoutCloseRestoresToo) {
+  Child child;
+  Start(child, [](int report) {
+    if (OpenOrSay(report) != 0) return 1;
+    exit(3);
+  });
+  termios before = SettingsOf(child);
+  int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  EXPECT_EQ(Difference(before, SettingsOf(child)), "");
+  EXPECT_TRUE(Contains(child.output, kModesOff)) << child.output;
+}
+
 TEST(Terminal, RefusesWhatIsNotATerminalAndWritesNothing) {
   struct Case {
     const char* name;

@@ -142,6 +142,7 @@ void ApplyPrivateMode(ModeTrace& m, int mode, bool set) {
     case 47:
     case 1047:
     case 1049: m.altScreen = set; break;
+    case 1036: m.altSendsEscape = set; break;
     case 2004: m.bracketedPaste = set; break;
     default: break;
   }

@@ -103,6 +103,11 @@ std::vector<std::uint32_t> CodePoints(std::string_view text) {
 
 }  // namespace
 
+void WriteToScreen(Pty& pty, std::string_view bytes) {
+  detail::FeedTerminal(pty, bytes.data(), bytes.size());
+  TypeBytes(pty, "");  // its replies, if any
+}
+
 void TypeKey(Pty& pty, VTermKey key, VTermModifier mod) {
   vterm_keyboard_key(pty.vt, key, mod);
   TypeBytes(pty, "");

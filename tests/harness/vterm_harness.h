@@ -67,6 +67,7 @@ struct ModeTrace {
   bool cursorVisible = true;     // DECTCEM ?25
   bool cursorKeysApp = false;    // DECCKM ?1
   bool altScreen = false;        // ?1049 / ?47 / ?1047
+  bool altSendsEscape = false;   // xterm's metaSendsEscape ?1036
   int cursorStyle = -1;          // last DECSCUSR parameter, -1 if never sent
 };
 
@@ -158,6 +159,10 @@ void TypeText(Pty& pty, std::string_view text);
 // A paste of UTF-8 `text` through the encoder (bracketed if the program
 // switched bracketed paste on).
 void TypePaste(Pty& pty, std::string_view text);
+
+// Bytes shown on the terminal as if another program had written them (the
+// shell's prompt while the program is stopped); not in the log.
+void WriteToScreen(Pty& pty, std::string_view bytes);
 
 // ---- Process control ------------------------------------------------------
 

@@ -1,0 +1,358 @@
+// The console end to end: the test host (console_host.cpp) on a
+// pseudo-terminal, libvterm standing in for the user's terminal.
+#include "cp437_glyphs.h"
+#include "e2e_support.h"
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+
+namespace morvane::e2e {
+namespace {
+
+constexpr int kPageFg = 0;
+constexpr int kPageBg = 7;
+
+struct ConsoleHostTest : E2eTest {
+  void StartHost(const PtyOptions& options = TestOptions()) {
+    ASSERT_NO_FATAL_FAILURE(Start(MORVANE_CONSOLE_HOST, options));
+    ASSERT_TRUE(WaitForText(pty, 1, 1, "console host")) << ScreenDump(pty);
+    ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.cursorVisible; }));
+    WaitQuiet(pty, 100);
+  }
+
+  // Waits for row 24 to echo key number `count` with `codes`.
+  ::testing::AssertionResult Echoed(int count, const std::string& codes) {
+    std::string want = "key " + std::to_string(count) + ":" + codes;
+    if (WaitForText(pty, 24, 1, want + " ")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row 24 shows \"" << RowText(pty, 24) << "\", expected \""
+                                         << want << "\"";
+  }
+};
+
+// Rows 20-23 hold codes 0-255, 80 to a row.
+int GlyphRow(int code) { return 20 + code / 80; }
+int GlyphCol(int code) { return 1 + code % 80; }
+
+TEST_F(ConsoleHostTest, PageShowsEveryColourAndEveryGlyph) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  EXPECT_TRUE(ShowsText(pty, 1, 1, "console host", 7, 1));
+  EXPECT_TRUE(ShowsText(pty, 1, 13, std::string(68, ' '), kPageFg, kPageBg));
+  for (int n = 0; n < 16; ++n) {
+    EXPECT_TRUE(ShowsText(pty, 2, n + 1, std::string(1, "0123456789ABCDEF"[n]), n, 15 - n)) << "colour " << n;
+  }
+  for (int row = 3; row <= 19; ++row) {
+    char label[16];
+    std::snprintf(label, sizeof label, "row %02d", row);
+    EXPECT_TRUE(ShowsText(pty, row, 1, label, kPageFg, kPageBg));
+    EXPECT_TRUE(ShowsText(pty, row, 80, "|", kPageFg, kPageBg));
+  }
+  for (int code = 0; code < 256; ++code) {
+    ScreenCell cell = CellAt(pty, GlyphRow(code), GlyphCol(code));
+    EXPECT_EQ(cell.ch, GlyphOf(static_cast<unsigned char>(code))) << "code " << code;
+    EXPECT_EQ(cell.fg, 15) << "code " << code;
+    EXPECT_EQ(cell.bg, 0) << "code " << code;
+  }
+  EXPECT_TRUE(ShowsText(pty, 25, 1, "last row", kPageFg, kPageBg));
+  EXPECT_TRUE(ShowsText(pty, 25, 80, "#", kPageFg, kPageBg));
+  EXPECT_EQ(pty.scrolledLines, 0u) << "the bottom-right cell must not scroll the screen";
+  EXPECT_EQ(FindForeignControl(pty.log), "") << "the page's 256 codes must go out as glyphs only";
+}
+
+TEST_F(ConsoleHostTest, CursorPositionVisibilityAndShape) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  EXPECT_EQ(CursorRow(pty), 3);
+  EXPECT_EQ(CursorCol(pty), 10);
+  EXPECT_TRUE(pty.cursorVisible);
+  auto thinShape = std::make_pair(pty.cursorShape, pty.cursorBlink);
+
+  TypeBytes(pty, "i");
+  ASSERT_TRUE(WaitFor(pty, [&](const Pty& p) { return std::make_pair(p.cursorShape, p.cursorBlink) != thinShape; }))
+      << "the insert shape (lines 4-7) must look different from the thin one (6-7)";
+  auto halfShape = std::make_pair(pty.cursorShape, pty.cursorBlink);
+  TypeBytes(pty, "o");
+  ASSERT_TRUE(WaitFor(pty, [&](const Pty& p) { return std::make_pair(p.cursorShape, p.cursorBlink) == thinShape; }));
+  TypeBytes(pty, "i");
+  ASSERT_TRUE(WaitFor(pty, [&](const Pty& p) { return std::make_pair(p.cursorShape, p.cursorBlink) == halfShape; }));
+
+  TypeBytes(pty, "h");
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return !p.cursorVisible; }));
+  TypeBytes(pty, "v");
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.cursorVisible; }));
+  EXPECT_EQ(CursorRow(pty), 3) << "showing the cursor leaves it where it was";
+  EXPECT_EQ(CursorCol(pty), 10);
+
+  TypeBytes(pty, "m");
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return CursorRow(p) == 10 && CursorCol(p) == 30; }))
+      << "cursor at " << CursorRow(pty) << "," << CursorCol(pty);
+}
+
+TEST_F(ConsoleHostTest, BellRingsAndTheCursorStays) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  TypeBytes(pty, "b");
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.bellCount == 1; }));
+  WaitQuiet(pty, 100);
+  EXPECT_EQ(CursorRow(pty), 3);
+  EXPECT_EQ(CursorCol(pty), 10);
+}
+
+// Keys as an xterm sends them, through libvterm's encoder, arrive as the PC
+// key strings; the host echoes their codes.
+TEST_F(ConsoleHostTest, KeysArriveAsPcKeyStrings) {
+  struct Case {
+    const char* name;
+    std::function<void(Pty&)> type;
+    const char* codes;
+  } cases[] = {
+      {"Right", [](Pty& p) { TypeKey(p, VTERM_KEY_RIGHT); }, " 0 77"},
+      {"letter M", [](Pty& p) { TypeChar(p, 'M'); }, " 77"},
+      {"Enter", [](Pty& p) { TypeKey(p, VTERM_KEY_ENTER); }, " 13"},
+      {"Backspace", [](Pty& p) { TypeKey(p, VTERM_KEY_BACKSPACE); }, " 8"},
+      {"Esc", [](Pty& p) { TypeKey(p, VTERM_KEY_ESCAPE); }, " 27"},
+      {"Del", [](Pty& p) { TypeKey(p, VTERM_KEY_DEL); }, " 0 83"},
+      {"Ins", [](Pty& p) { TypeKey(p, VTERM_KEY_INS); }, " 0 82"},
+      {"Home", [](Pty& p) { TypeKey(p, VTERM_KEY_HOME); }, " 0 71"},
+      {"Ctrl-Home", [](Pty& p) { TypeKey(p, VTERM_KEY_HOME, VTERM_MOD_CTRL); }, " 0 119"},
+      {"Ctrl-End", [](Pty& p) { TypeKey(p, VTERM_KEY_END, VTERM_MOD_CTRL); }, " 0 117"},
+      {"PgDn", [](Pty& p) { TypeKey(p, VTERM_KEY_PAGEDOWN); }, " 0 81"},
+      {"Ctrl-F3 (the same bytes as a position report)",
+       [](Pty& p) { TypeKey(p, FunctionKey(3), VTERM_MOD_CTRL); }, " 0 96"},
+      {"Ctrl-F4", [](Pty& p) { TypeKey(p, FunctionKey(4), VTERM_MOD_CTRL); }, " 0 97"},
+      {"Ctrl-F5", [](Pty& p) { TypeKey(p, FunctionKey(5), VTERM_MOD_CTRL); }, " 0 98"},
+      {"Ctrl-F10", [](Pty& p) { TypeKey(p, FunctionKey(10), VTERM_MOD_CTRL); }, " 0 103"},
+      {"F1", [](Pty& p) { TypeKey(p, FunctionKey(1)); }, " 0 59"},
+      {"Shift-Tab", [](Pty& p) { TypeKey(p, VTERM_KEY_TAB, VTERM_MOD_SHIFT); }, " 0 15"},
+      {"Alt-R (must not be Esc then r)", [](Pty& p) { TypeChar(p, 'r', VTERM_MOD_ALT); }, " 0 19"},
+      {"Ctrl-D", [](Pty& p) { TypeChar(p, 'd', VTERM_MOD_CTRL); }, " 4"},
+      {"Ctrl-S (not eaten as XOFF)", [](Pty& p) { TypeChar(p, 's', VTERM_MOD_CTRL); }, " 19"},
+      {"Ctrl-Q (not eaten as XON)", [](Pty& p) { TypeChar(p, 'q', VTERM_MOD_CTRL); }, " 17"},
+      {"Ctrl-V (no literal-next)", [](Pty& p) { TypeChar(p, 'v', VTERM_MOD_CTRL); }, " 22"},
+      {"Ctrl-Space (NUL)", [](Pty& p) { TypeChar(p, ' ', VTERM_MOD_CTRL); }, " 0 3"},
+      {"e acute, UTF-8", [](Pty& p) { TypeChar(p, 0xE9); }, " 130"},
+      {"Backspace as 0x08", [](Pty& p) { TypeBytes(p, "\b"); }, " 8"},
+  };
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  int count = 0;
+  for (const Case& c : cases) {
+    c.type(pty);
+    EXPECT_TRUE(Echoed(++count, c.codes)) << c.name;
+  }
+}
+
+TEST_F(ConsoleHostTest, OneChangedCellCostsAFewBytes) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  std::size_t pageBytes = pty.log.size();
+  std::size_t most = 0;
+  for (int flip = 0; flip < 4; ++flip) {
+    std::size_t mark = pty.log.size();
+    const char* want = flip % 2 == 0 ? "B" : "A";
+    TypeBytes(pty, "w");
+    ASSERT_TRUE(WaitForText(pty, 12, 40, want));
+    WaitQuiet(pty, 150);
+    most = std::max(most, pty.log.size() - mark);
+  }
+  RecordProperty("bytes_per_one_cell_change", static_cast<int>(most));
+  RecordProperty("bytes_of_the_whole_page", static_cast<int>(pageBytes));
+  EXPECT_LE(most, 48u) << "one changed cell should cost a cursor move and the character, not a repaint";
+}
+
+// ---- Every way out restores the terminal --------------------------------
+
+struct WayOut {
+  const char* name;
+  std::function<void(Pty&)> act;
+  const char* status;
+};
+
+const WayOut kWaysOut[] = {
+    {"CloseConsole and exit 0", [](Pty& p) { TypeBytes(p, "q"); }, "exit 0"},
+    {"exit(3) without CloseConsole", [](Pty& p) { TypeBytes(p, "x"); }, "exit 3"},
+    {"Ctrl-C typed", [](Pty& p) { TypeBytes(p, "\x03"); }, "signal 2"},
+    {"Ctrl-backslash typed", [](Pty& p) { TypeBytes(p, "\x1c"); }, "signal 3"},
+    {"SIGTERM", [](Pty& p) { SendSignal(p, SIGTERM); }, "signal 15"},
+    {"SIGHUP", [](Pty& p) { SendSignal(p, SIGHUP); }, "signal 1"},
+    {"SIGQUIT", [](Pty& p) { SendSignal(p, SIGQUIT); }, "signal 3"},
+    {"SIGINT", [](Pty& p) { SendSignal(p, SIGINT); }, "signal 2"},
+    {"a real segmentation fault", [](Pty& p) { TypeBytes(p, "s"); }, "signal 11"},
+    {"abort()", [](Pty& p) { TypeBytes(p, "a"); }, "signal 6"},
+    {"SIGSEGV sent", [](Pty& p) { SendSignal(p, SIGSEGV); }, "signal 11"},
+    {"SIGBUS sent", [](Pty& p) { SendSignal(p, SIGBUS); }, "signal 7"},
+    {"SIGFPE sent", [](Pty& p) { SendSignal(p, SIGFPE); }, "signal 8"},
+};
+
+void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
+
+struct ConsoleWayOutTest : ConsoleHostTest, ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(ConsoleWayOutTest, RestoresTheTerminal) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  ASSERT_NE(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "") << "the console should be in raw mode";
+  TypeBytes(pty, "i");  // a shape that must be undone
+  ASSERT_TRUE(WaitQuiet(pty, 100));
+  unsigned long scrolledBefore = pty.scrolledLines;
+  GetParam().act(pty);
+  ASSERT_TRUE(WaitExit(pty)) << "still " << DescribeStatus(pty.status);
+  EXPECT_TRUE(EndedWith(pty, GetParam().status));
+  EXPECT_TRUE(TerminalRestored(pty));
+  // The page stays on the screen, the cursor on the line below it: on a
+  // terminal of exactly 25 rows the page moves up one line to make room.
+  int shift = static_cast<int>(pty.scrolledLines - scrolledBefore);
+  EXPECT_LE(shift, 1);
+  EXPECT_TRUE(ShowsText(pty, 3 - shift, 1, "row 03", kPageFg, kPageBg));
+  EXPECT_TRUE(ShowsText(pty, 25 - shift, 1, "last row", kPageFg, kPageBg));
+  EXPECT_EQ(CursorRow(pty), 26 - shift) << "the cursor is on the line below the page";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, ConsoleWayOutTest, ::testing::ValuesIn(kWaysOut),
+                         [](const ::testing::TestParamInfo<WayOut>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c) {
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           }
+                           return name;
+                         });
+
+TEST_F(ConsoleHostTest, HangUpEndsTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  HangUp(pty);
+  ASSERT_TRUE(WaitExit(pty)) << "still " << DescribeStatus(pty.status);
+  // Whichever comes first: SIGHUP passed on by the shell, or the failed read.
+  EXPECT_TRUE(EndedWith(pty, "signal 1") || EndedWith(pty, "exit 4")) << DescribeStatus(pty.status);
+}
+
+TEST_F(ConsoleHostTest, InputGoneWithoutASignalEndsTheWait) {
+  PtyOptions options = TestOptions();
+  options.forwardHangup = false;  // only the reads fail
+  ASSERT_NO_FATAL_FAILURE(StartHost(options));
+  HangUp(pty);
+  ASSERT_TRUE(WaitExit(pty)) << "still " << DescribeStatus(pty.status);
+  EXPECT_TRUE(EndedWith(pty, "exit 4")) << "WaitKey should return with InputLost() set";
+}
+
+TEST_F(ConsoleHostTest, CtrlZStopsRestoredAndResumeRepaints) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  TypeBytes(pty, "i");
+  WaitQuiet(pty, 100);
+  TypeBytes(pty, "\x1a");
+  ASSERT_TRUE(WaitStopped(pty)) << DescribeStatus(pty.status);
+  WaitQuiet(pty, 100);
+  EXPECT_TRUE(TerminalRestored(pty)) << "while stopped";
+
+  // The shell writes on the terminal while the program is stopped.
+  WriteToScreen(pty, "\x1b[0m\x1b[H\x1b[2J$ fg\r\n");
+  ResumeJob(pty);
+  ASSERT_TRUE(WaitContinued(pty));
+  ASSERT_TRUE(WaitForText(pty, 1, 1, "console host")) << "the screen is repainted\n" << ScreenDump(pty);
+  ASSERT_TRUE(WaitForText(pty, 25, 1, "last row"));
+  WaitQuiet(pty, 100);
+  EXPECT_TRUE(ShowsText(pty, 3, 1, "row 03", kPageFg, kPageBg));
+  EXPECT_NE(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "") << "raw mode again";
+  TypeKey(pty, VTERM_KEY_RIGHT);
+  EXPECT_TRUE(Echoed(2, " 0 77")) << "keys are read again";
+  EXPECT_TRUE(pty.cursorVisible);
+}
+
+// ---- Size ------------------------------------------------------------------
+
+TEST_F(ConsoleHostTest, ResizeRepaintsTheWholeScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  WriteToScreen(pty, "\x1b[0m\x1b[H\x1b[2Jgarbage");  // as if the terminal lost its contents
+  Resize(pty, 30, 100);
+  ASSERT_TRUE(WaitForText(pty, 25, 1, "last row")) << ScreenDump(pty);
+  WaitQuiet(pty, 150);
+  EXPECT_TRUE(ShowsText(pty, 1, 1, "console host", 7, 1));
+  EXPECT_TRUE(ShowsText(pty, 19, 1, "row 19", kPageFg, kPageBg));
+  for (int row = 1; row <= 30; ++row) {
+    int from = row <= 25 ? 81 : 1;
+    EXPECT_EQ(RowText(pty, row, from), std::string(static_cast<std::size_t>(100 - from + 1), ' '))
+        << "outside the page is blank, row " << row;
+  }
+
+  WriteToScreen(pty, "\x1b[0m\x1b[H\x1b[2Jgarbage");
+  Resize(pty, 25, 80);
+  ASSERT_TRUE(WaitForText(pty, 1, 1, "console host")) << ScreenDump(pty);
+  WaitQuiet(pty, 150);
+  for (int row = 3; row <= 19; ++row) {
+    char label[16];
+    std::snprintf(label, sizeof label, "row %02d", row);
+    EXPECT_TRUE(ShowsText(pty, row, 1, label, kPageFg, kPageBg));
+    EXPECT_TRUE(ShowsText(pty, row, 80, "|", kPageFg, kPageBg));
+  }
+  EXPECT_TRUE(ShowsText(pty, 25, 80, "#", kPageFg, kPageBg));
+  EXPECT_EQ(CursorRow(pty), 3);
+  EXPECT_EQ(CursorCol(pty), 10);
+}
+
+TEST_F(ConsoleHostTest, SmallTerminalShowsWhatFitsWithoutScrolling) {
+  struct Size {
+    int rows, cols;
+  } sizes[] = {{24, 80}, {20, 60}};
+  for (Size size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    ClosePty(pty);
+    pty = Pty{};
+    ASSERT_NO_FATAL_FAILURE(StartHost(TestOptions(size.rows, size.cols)));
+    int lastLabelRow = std::min(size.rows, 19);
+    for (int row = 3; row <= lastLabelRow; ++row) {
+      char label[16];
+      std::snprintf(label, sizeof label, "row %02d", row);
+      EXPECT_TRUE(ShowsText(pty, row, 1, label, kPageFg, kPageBg)) << "nothing scrolled or wrapped";
+      if (size.cols == 80) {
+        EXPECT_TRUE(ShowsText(pty, row, 80, "|", kPageFg, kPageBg));
+      }
+    }
+    EXPECT_EQ(pty.scrolledLines, 0u);
+    EXPECT_TRUE(ShowsText(pty, 1, 1, "console host", 7, 1));
+    for (int row = 1; row <= size.rows; ++row) {
+      EXPECT_EQ(RowText(pty, row).find("last row"), std::string::npos) << "row 25 must not show on row " << row;
+    }
+    TypeKey(pty, VTERM_KEY_LEFT);
+    if (size.rows >= 24) {
+      EXPECT_TRUE(Echoed(1, " 0 75"));
+    } else {
+      WaitQuiet(pty, 150);
+    }
+    EXPECT_EQ(pty.scrolledLines, 0u);
+    TypeBytes(pty, "q");
+    ASSERT_TRUE(WaitExit(pty));
+    EXPECT_TRUE(EndedWith(pty, "exit 0"));
+    EXPECT_TRUE(TerminalRestored(pty));
+  }
+}
+
+// ---- No terminal -----------------------------------------------------------
+
+TEST_F(ConsoleHostTest, WithoutATerminalOneLineOnStderrAndNoEscapes) {
+  struct Case {
+    const char* name;
+    bool stdinIsTty, stdoutIsTty;
+  } cases[] = {
+      {"stdin not a terminal", false, true},
+      {"stdout not a terminal", true, false},
+      {"neither", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClosePty(pty);
+    pty = Pty{};
+    PtyOptions options = TestOptions();
+    options.stdinIsTty = c.stdinIsTty;
+    options.stdoutIsTty = c.stdoutIsTty;
+    options.captureStderr = true;
+    ASSERT_NO_FATAL_FAILURE(Start(MORVANE_CONSOLE_HOST, options));
+    ASSERT_TRUE(WaitExit(pty));
+    EXPECT_TRUE(pty.status.exited && pty.status.exitCode != 0) << DescribeStatus(pty.status);
+    const std::string& err = pty.capturedStderr;
+    EXPECT_TRUE(!err.empty() && err.find('\n') == err.size() - 1) << "one line: \"" << err << "\"";
+    EXPECT_EQ(err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(pty.capturedStdout.find('\x1b'), std::string::npos);
+    EXPECT_EQ(pty.log, "") << "nothing written to the terminal";
+    EXPECT_EQ(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "");
+  }
+}
+
+}  // namespace
+}  // namespace morvane::e2e

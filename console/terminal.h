@@ -27,7 +27,9 @@ bool TerminalIsOpen();
 // hang-up, read error).
 int TerminalRead(char* buf, int size, int timeoutMs);
 
-// Writes all of `bytes` (retrying on EINTR and short writes).
+// Writes all of `bytes` (retrying on EINTR and short writes). Writes nothing
+// while the terminal is given back (stopped, or resumed in the background:
+// a repaint follows the return) and gives up quietly once it hung up.
 void TerminalWrite(std::string_view bytes);
 
 TerminalCaps TerminalCapabilities();

@@ -225,10 +225,14 @@ TEST(RenderCost, MovingTheCursorInAFieldIsOneShortMove) {
   Term term(25, 80, {});
   ScreenModel m = HelpPage();
   term.Render(m);
+  // One column on: CUF without a count.
   ModelLocate(m, 3, 45, 1, kShapeThinTop, kShapeBottom);
-  EXPECT_EQ(term.Render(m), "\x1b[C");
+  EXPECT_EQ(term.Render(m).size(), 3u) << term.last;
+  EXPECT_EQ(Mismatch(term.emu, m), "");
+  // To another field: one CUP, no colour change, no hiding.
   ModelLocate(m, 5, 50, 1, kShapeThinTop, kShapeBottom);
-  EXPECT_EQ(term.Render(m), "\x1b[5;50H");
+  EXPECT_EQ(term.Render(m).size(), 7u) << term.last;
+  EXPECT_EQ(Mismatch(term.emu, m), "");
 }
 
 TEST(RenderCost, RewritingAFieldCostsAboutItsLength) {
@@ -282,10 +286,12 @@ TEST(RenderCursor, HiddenAndShownAgainInPlace) {
   Term term(25, 80, {});
   ScreenModel m = HelpPage();
   term.Render(m);
+  // Only the visibility changes: one DECTCEM each way, no move.
   ModelLocate(m, std::nullopt, std::nullopt, 0, std::nullopt, std::nullopt);
-  EXPECT_EQ(term.Render(m), "\x1b[?25l");
+  EXPECT_EQ(term.Render(m).size(), 6u) << term.last;
+  EXPECT_FALSE(term.emu.cursorVisible);
   ModelLocate(m, std::nullopt, std::nullopt, 1, std::nullopt, std::nullopt);
-  EXPECT_EQ(term.Render(m), "\x1b[?25h");
+  EXPECT_EQ(term.Render(m).size(), 6u) << term.last;
   EXPECT_EQ(Mismatch(term.emu, m), "");
 }
 

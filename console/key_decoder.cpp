@@ -1,0 +1,396 @@
+// Terminal input bytes to PC key strings.
+//
+// A small state machine over the front of the buffer:
+//   ordinary byte   -> itself (NUL -> NUL+3, DEL and BS -> Backspace 8)
+//   UTF-8 character -> its code page 437 code, or dropped
+//   ESC [ ... final -> CSI: leader, parameters, intermediates, final byte
+//   ESC O ... final -> SS3, with Konsole's and old xterm's modifier digit
+//   ESC + a key     -> Alt + that key
+// The key a sequence names comes from the tables in key_tables.cpp, keyed by
+// its final byte and first parameter; its modifier parameter is folded into
+// the PC code there. Inside a bracketed paste only the end marker counts.
+//
+// Terminal quirks a strict ECMA-48 parser gets wrong, handled here:
+//   the Linux console's F1-F5 `ESC [ [ A`..`E` (the second '[' is a final);
+//   rxvt's `CSI n $` (Shift), whose '$' is an intermediate byte;
+//   `CSI 1;5R` is Ctrl-F3, not a cursor position report: the console never
+//   asks for the position, and only `CSI ? r;c R` is treated as a report.
+#include "key_decoder.h"
+
+#include "key_tables.h"
+
+namespace morvane::detail {
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kDel = 0x7F;
+constexpr unsigned char kBackspace = 0x08;
+
+// No key sequence is longer; a run without a final byte is cut here so that
+// garbage cannot hold the decoder in Incomplete for ever.
+constexpr std::size_t kMaxSequenceLength = 64;
+
+constexpr int kPasteStart = 200;  // CSI 200~
+constexpr int kPasteEnd = 201;    // CSI 201~
+constexpr std::string_view kPasteEndMarker = "\x1b[201~";
+
+// kitty's key event types (`CSI code ; mods:event u`).
+constexpr int kKeyRelease = 3;
+
+DecodeResult KeyResult(PcCode code, std::size_t consumed) {
+  DecodeResult result{DecodeStatus::Key, consumed, {}};
+  if (code & kExtended) {
+    result.key = {'\0', static_cast<char>(code & 0xFF)};
+  } else {
+    result.key.assign(1, static_cast<char>(code));
+  }
+  return result;
+}
+
+DecodeResult DroppedResult(std::size_t consumed) { return {DecodeStatus::Dropped, consumed, {}}; }
+DecodeResult IncompleteResult() { return {DecodeStatus::Incomplete, 0, {}}; }
+
+// ---- UTF-8 -------------------------------------------------------------------
+
+struct Utf8Char {
+  enum class Kind { Valid, Invalid, Partial } kind;
+  std::size_t length;  // bytes of the character, or of the invalid run to drop
+  char32_t codePoint;
+};
+
+// Pre: bytes[0] >= 0x80. Rejects overlong forms, surrogates and code points
+// beyond U+10FFFF, as the Unicode standard requires.
+Utf8Char ReadUtf8(std::string_view bytes) {
+  auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+  unsigned char low = 0x80;  // range of the second byte
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {Utf8Char::Kind::Invalid, 1, 0};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return {Utf8Char::Kind::Partial, i, 0};
+    auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) {
+      return {Utf8Char::Kind::Invalid, i, 0};
+    }
+    codePoint = (codePoint << 6) | (byte & 0x3F);
+  }
+  return {Utf8Char::Kind::Valid, length, codePoint};
+}
+
+// Pre: bytes[0] >= 0x80. One typed or pasted character.
+DecodeResult DecodeCharacter(std::string_view bytes, bool settle) {
+  Utf8Char ch = ReadUtf8(bytes);
+  switch (ch.kind) {
+    case Utf8Char::Kind::Partial:
+      return settle ? DroppedResult(bytes.size()) : IncompleteResult();
+    case Utf8Char::Kind::Invalid:
+      return DroppedResult(ch.length);
+    case Utf8Char::Kind::Valid:
+      break;
+  }
+  PcCode code = CharacterCode(ch.codePoint);
+  return code != kNoKey ? KeyResult(code, ch.length) : DroppedResult(ch.length);
+}
+
+// ---- CSI and SS3 sequences ------------------------------------------------
+
+constexpr int kMaxParams = 4;
+constexpr int kMaxParamValue = 10'000'000;
+
+// Numeric parameters `a:b;c:d`: the value and first sub-parameter of each.
+struct Params {
+  int value[kMaxParams] = {};
+  int sub[kMaxParams] = {};
+  int count = 0;     // parameters seen (an empty one counts once a ';' follows)
+  int subIndex = 0;  // position inside the current parameter
+
+  void Digit(unsigned char c) {
+    if (count == 0) count = 1;
+    if (count > kMaxParams || subIndex > 1) return;
+    int& target = subIndex == 0 ? value[count - 1] : sub[count - 1];
+    if (target < kMaxParamValue) target = target * 10 + (c - '0');
+  }
+  void NextParam() {
+    count = (count == 0 ? 1 : count) + 1;
+    subIndex = 0;
+  }
+  void NextSub() {
+    if (count == 0) count = 1;
+    ++subIndex;
+  }
+  int Value(int index) const { return index < count && index < kMaxParams ? value[index] : 0; }
+  int Sub(int index) const { return index < count && index < kMaxParams ? sub[index] : 0; }
+};
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool IsIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+
+// The modifier parameter m = 1 + bits; 0 (absent) and 1 mean none.
+unsigned ModifierBits(int m) { return m > 1 ? static_cast<unsigned>(m - 1) & kModifierMask : 0; }
+
+// A sequence's outcome before the Alt prefix and the fold: status and
+// consumed as in DecodeResult, `key` valid when status is Key.
+struct Sequence {
+  DecodeStatus status;
+  std::size_t consumed;
+  KeyEvent key;
+};
+
+Sequence SequenceKey(KeyEvent key, std::size_t consumed) {
+  return {DecodeStatus::Key, consumed, key};
+}
+Sequence SequenceDropped(std::size_t consumed) { return {DecodeStatus::Dropped, consumed, {}}; }
+Sequence SequenceIncomplete() { return {DecodeStatus::Incomplete, 0, {}}; }
+
+// Alt-[ and Alt-O send the CSI and SS3 introducers; only the Esc wait running
+// out, or a byte that cannot go on, tells them from a sequence.
+Sequence AltIntroducer(unsigned char introducer) {
+  return SequenceKey({KeyId::Char, introducer, kAlt}, 2);
+}
+
+// The key of a complete CSI sequence without leader or intermediates.
+Sequence DispatchCsi(unsigned char final, const Params& params, std::size_t consumed,
+                     DecoderState& state) {
+  KeyEvent key;
+  int modifier = 0;
+  switch (final) {
+    case '~':
+      if (params.Value(0) == kPasteStart || params.Value(0) == kPasteEnd) {
+        state.inPaste = params.Value(0) == kPasteStart;
+        return SequenceDropped(consumed);
+      }
+      if (params.Value(0) == 27 && params.count >= 3) {
+        key = CodePointKey(params.Value(2));  // xterm modifyOtherKeys: CSI 27 ; m ; code ~
+      } else {
+        key = TildeKey(params.Value(0), state.family);
+      }
+      modifier = params.Value(1);
+      break;
+    case '^':  // rxvt: Ctrl
+      key = TildeKey(params.Value(0), state.family);
+      key.mods |= kCtrl;
+      break;
+    case '$':  // rxvt: Shift
+      key = TildeKey(params.Value(0), state.family);
+      key.mods |= kShift;
+      break;
+    case '@':  // rxvt: Ctrl-Shift
+      key = TildeKey(params.Value(0), state.family);
+      key.mods |= kCtrl | kShift;
+      break;
+    case 'u':  // kitty and fixterms: CSI code[:shifted] ; mods[:event] u
+      if (params.Sub(1) == kKeyRelease) return SequenceDropped(consumed);
+      // CSI 1;m u is no code point but keypad 5 (SS3 u) with a modifier.
+      key = params.Value(0) == 1 ? CsiLetterKey(final) : CodePointKey(params.Value(0));
+      modifier = params.Value(1);
+      if (key.id == KeyId::Char && (ModifierBits(modifier) & kShift) && params.Sub(0) > 0) {
+        key = CodePointKey(params.Sub(0));  // the shifted key the terminal reports
+      }
+      break;
+    default:
+      // A bare CSI M starts an X10 mouse report; the console never asks for one.
+      if (final == 'M' && params.count == 0) return SequenceDropped(consumed);
+      key = CsiLetterKey(final);
+      // CSI 1 ; m X, or the older CSI m X without the 1.
+      modifier = params.count >= 2 ? params.Value(1) : params.Value(0);
+      break;
+  }
+  if (key.id == KeyId::None) return SequenceDropped(consumed);
+  key.mods |= ModifierBits(modifier);
+  return SequenceKey(key, consumed);
+}
+
+// Pre: bytes starts with ESC [.
+Sequence ParseCsi(std::string_view bytes, bool settle, DecoderState& state) {
+  const std::size_t size = bytes.size();
+  if (size == 2) return settle ? AltIntroducer('[') : SequenceIncomplete();
+
+  // Linux console F1-F5: ESC [ [ A..E.
+  if (bytes[2] == '[') {
+    if (size == 3) return settle ? SequenceDropped(3) : SequenceIncomplete();
+    auto letter = static_cast<unsigned char>(bytes[3]);
+    if (letter >= 'A' && letter <= 'E') {
+      return SequenceKey({static_cast<KeyId>(static_cast<int>(KeyId::F1) + (letter - 'A')), 0, 0},
+                         4);
+    }
+    return SequenceDropped(3);
+  }
+
+  std::size_t i = 2;
+  unsigned char leader = 0;  // '<' '=' '>' '?': replies and mouse reports, never keys
+  if (bytes[i] >= 0x3C && bytes[i] <= 0x3F) leader = static_cast<unsigned char>(bytes[i++]);
+  Params params;
+  bool malformed = false;  // intermediates or misplaced bytes: not a key
+  for (; i < size; ++i) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (IsDigit(c)) {
+      params.Digit(c);
+    } else if (c == ';') {
+      params.NextParam();
+    } else if (c == ':') {
+      params.NextSub();
+    } else if (c >= 0x3C && c <= 0x3F) {
+      malformed = true;
+    } else if (IsIntermediate(c)) {
+      if (c == '$' && leader == 0 && !malformed && params.count <= 1) {
+        return DispatchCsi(c, params, i + 1, state);  // rxvt's Shift suffix
+      }
+      malformed = true;
+    } else if (IsFinal(c)) {
+      if (leader != 0 || malformed) return SequenceDropped(i + 1);
+      return DispatchCsi(c, params, i + 1, state);
+    } else {
+      // A control or non-ASCII byte cannot go on: swallow what came before it.
+      return i == 2 ? AltIntroducer('[') : SequenceDropped(i);
+    }
+    if (i + 1 >= kMaxSequenceLength) return SequenceDropped(i + 1);
+  }
+  return settle ? SequenceDropped(size) : SequenceIncomplete();
+}
+
+// Pre: bytes starts with ESC O. Konsole and old xterm put the modifier
+// between: ESC O 5 R is Ctrl-F3.
+Sequence ParseSs3(std::string_view bytes, bool settle, DecoderState& state) {
+  const std::size_t size = bytes.size();
+  if (size == 2) return settle ? AltIntroducer('O') : SequenceIncomplete();
+  Params params;
+  for (std::size_t i = 2; i < size; ++i) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (IsDigit(c)) {
+      params.Digit(c);
+    } else if (c == ';') {
+      params.NextParam();
+    } else if (IsFinal(c)) {
+      KeyEvent key = Ss3Key(c, state.family);
+      if (key.id == KeyId::None) return SequenceDropped(i + 1);
+      key.mods |= ModifierBits(params.count >= 2 ? params.Value(1) : params.Value(0));
+      return SequenceKey(key, i + 1);
+    } else {
+      return i == 2 ? AltIntroducer('O') : SequenceDropped(i);
+    }
+    if (i + 1 >= kMaxSequenceLength) return SequenceDropped(i + 1);
+  }
+  return settle ? SequenceDropped(size) : SequenceIncomplete();
+}
+
+// Pre: bytes starts with ESC [ or ESC O.
+Sequence ParseSequence(std::string_view bytes, bool settle, DecoderState& state) {
+  return bytes[1] == '[' ? ParseCsi(bytes, settle, state) : ParseSs3(bytes, settle, state);
+}
+
+// The PC key of a sequence that starts `prefix` bytes into the buffer
+// (1 after an Alt prefix), with `extraMods` added.
+DecodeResult FoldSequence(const Sequence& sequence, std::size_t prefix, unsigned extraMods) {
+  switch (sequence.status) {
+    case DecodeStatus::Incomplete:
+      return IncompleteResult();
+    case DecodeStatus::Dropped:
+      return DroppedResult(prefix + sequence.consumed);
+    case DecodeStatus::Key:
+      break;
+  }
+  KeyEvent key = sequence.key;
+  key.mods |= extraMods;
+  PcCode code = FoldModifiers(key);
+  return code != kNoKey ? KeyResult(code, prefix + sequence.consumed)
+                        : DroppedResult(prefix + sequence.consumed);
+}
+
+// ---- Keys that start with ESC -------------------------------------------------
+
+// Pre: bytes starts with ESC ESC. Alt-Esc, or Alt + the sequence the second
+// ESC starts (Alt-Up from rxvt and PuTTY is ESC CSI A).
+DecodeResult DecodeAltEscape(std::string_view bytes, bool settle, DecoderState& state) {
+  if (bytes.size() == 2) return settle ? KeyResult(Ext(1), 2) : IncompleteResult();
+  if (bytes[2] == '[' || bytes[2] == 'O') {
+    return FoldSequence(ParseSequence(bytes.substr(1), settle, state), 1, kAlt);
+  }
+  return KeyResult(Ext(1), 2);
+}
+
+// Pre: bytes starts with ESC.
+DecodeResult DecodeEscape(std::string_view bytes, bool settle, DecoderState& state) {
+  if (bytes.size() == 1) return settle ? KeyResult(27, 1) : IncompleteResult();
+  auto next = static_cast<unsigned char>(bytes[1]);
+  if (next == '[' || next == 'O') return FoldSequence(ParseSequence(bytes, settle, state), 0, 0);
+  if (next == kEsc) return DecodeAltEscape(bytes, settle, state);
+  if (next < 0x80) {
+    // The Linux console sends Shift-Tab as ESC TAB (kcbt=\E^I).
+    if (next == '\t' && state.family == TermFamily::Linux) return KeyResult(Ext(15), 2);
+    KeyEvent key = ByteKey(next);
+    key.mods |= kAlt;
+    PcCode code = FoldModifiers(key);
+    return code != kNoKey ? KeyResult(code, 2) : DroppedResult(2);
+  }
+  // ESC + a non-ASCII character: the PC has no Alt code for any; drop it whole.
+  Utf8Char ch = ReadUtf8(bytes.substr(1));
+  if (ch.kind == Utf8Char::Kind::Partial) {
+    return settle ? DroppedResult(bytes.size()) : IncompleteResult();
+  }
+  return DroppedResult(1 + ch.length);
+}
+
+// Inside a bracketed paste: characters only, until the end marker. Controls
+// (line breaks, tabs, a stray ESC) are dropped so that a paste can never
+// move to another field, finish or abandon editing.
+DecodeResult DecodePasted(std::string_view bytes, bool settle, DecoderState& state) {
+  auto first = static_cast<unsigned char>(bytes[0]);
+  if (first >= 0x20 && first < kDel) return KeyResult(first, 1);
+  if (first >= 0x80) return DecodeCharacter(bytes, settle);
+  if (first == kEsc) {
+    std::size_t matched = 0;
+    while (matched < bytes.size() && matched < kPasteEndMarker.size() &&
+           bytes[matched] == kPasteEndMarker[matched]) {
+      ++matched;
+    }
+    if (matched == kPasteEndMarker.size()) {
+      state.inPaste = false;
+      return DroppedResult(matched);
+    }
+    // The marker may be split across reads.
+    if (matched == bytes.size()) return settle ? DroppedResult(matched) : IncompleteResult();
+  }
+  return DroppedResult(1);
+}
+
+}  // namespace
+
+DecodeResult DecodeKey(std::string_view bytes, bool settle, DecoderState& state) {
+  if (bytes.empty()) return IncompleteResult();
+  if (state.inPaste) return DecodePasted(bytes, settle, state);
+  auto first = static_cast<unsigned char>(bytes[0]);
+  if (first >= 0x20 && first < kDel) return KeyResult(first, 1);
+  if (first >= 0x80) return DecodeCharacter(bytes, settle);
+  if (first == kEsc) return DecodeEscape(bytes, settle, state);
+  // Terminals send Backspace as DEL or BS, by their own setting.
+  if (first == kDel || first == kBackspace) return KeyResult(8, 1);
+  // A lone NUL would read as the start of an extended key.
+  if (first == 0) return KeyResult(Ext(3), 1);
+  return KeyResult(first, 1);
+}
+
+TermFamily FamilyFromTerm(std::string_view term) {
+  if (term.starts_with("linux")) return TermFamily::Linux;
+  if (term.starts_with("rxvt") || term.starts_with("urxvt")) return TermFamily::Rxvt;
+  if (term.starts_with("putty")) return TermFamily::Putty;
+  return TermFamily::Xterm;
+}
+
+}  // namespace morvane::detail

@@ -1,0 +1,80 @@
+// A host of EditFields for the end-to-end tests of hostile texts and faults.
+//
+// Fields 1-4 (rows 2-5, column 9, length 64) start with every code 0-255,
+// 64 to a field, in order. Field 5 (row 10, column 5, length 70) starts
+// empty: the target of pastes. While editing, SIGUSR1 makes the program
+// fault for real (a write through a null pointer) and SIGUSR2 makes it
+// abort, so a crash strikes in the middle of the editor's loop.
+//
+// After editing, row 20 tells how it ended ("finished", "abandoned",
+// "input lost") and row 21 shows field 5's text; then the console is closed
+// and the program ends with 0.
+#include <morvane/console.h>
+#include <morvane/edit_fields.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+using namespace morvane;
+
+namespace {
+
+void FaultNow(int) {
+  volatile int* nowhere = nullptr;
+  *nowhere = 1;
+}
+
+void AbortNow(int) { std::abort(); }
+
+FieldTable HostileTable() {
+  FieldTable t;
+  t.count = 5;
+  for (auto* column : {&t.row, &t.col, &t.length, &t.escLocked, &t.inputClass}) column->assign(6, 0);
+  t.item.assign(6, std::string());
+  for (int n = 1; n <= 4; ++n) {
+    t.row[n] = static_cast<std::int16_t>(1 + n);
+    t.col[n] = 9;
+    t.length[n] = 64;
+    for (int code = (n - 1) * 64; code < n * 64; ++code) t.item[n] += static_cast<char>(code);
+  }
+  t.row[5] = 10;
+  t.col[5] = 5;
+  t.length[5] = 70;
+  return t;
+}
+
+const char* Describe(EditResult result) {
+  switch (result) {
+    case EditResult::Finished: return "finished";
+    case EditResult::Abandoned: return "abandoned";
+    case EditResult::InputLost: return "input lost";
+  }
+  return "?";
+}
+
+}  // namespace
+
+int main() {
+  std::string error;
+  if (!OpenConsole(&error)) return 2;
+  // Neither signal is the console's: each turns into a real fault, which
+  // the console's handlers of SIGSEGV and SIGABRT must deal with.
+  std::signal(SIGUSR1, FaultNow);
+  std::signal(SIGUSR2, AbortNow);
+
+  SetColor(7, 0);
+  ClearScreen();
+  Locate(1, 1);
+  WriteText("edit host");
+  FieldTable table = HostileTable();
+  EditResult result = EditFields(table);
+
+  SetColor(7, 0);
+  Locate(20, 1);
+  WriteText(Describe(result));
+  Locate(21, 1);
+  WriteText(table.item[5]);
+  CloseConsole();
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include "scenario.h"
 
 #include <sys/utsname.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Defaults from the build: the two programs, the benchmark, the notes file.
 #ifndef MORVANE_DEMO_PATH
@@ -128,12 +130,24 @@ void OnSignal(int sig) {
   std::raise(sig);
 }
 
-Figures RunOne(const char* name, const std::string& path, const ScenarioOptions& options) {
-  if (Skipped(path)) return Figures{};
-  std::cerr << "measuring " << name << " ...\n";
-  Figures f = RunScenario(path, options);
-  if (!f.ran) std::cerr << name << ": " << f.error << "\n";
-  return f;
+// The pseudo-terminal floor's far side: echo every byte back, raw.
+int EchoChild() {
+  termios raw{};
+  tcgetattr(STDIN_FILENO, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  if (write(STDOUT_FILENO, "ready", 5) != 5) return 1;
+  char buf[256];
+  for (ssize_t n; (n = read(STDIN_FILENO, buf, sizeof buf)) > 0;) {
+    if (write(STDOUT_FILENO, buf, static_cast<std::size_t>(n)) != n) return 1;
+  }
+  return 0;
+}
+
+std::string SelfPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
 void Dump(const char* name, const Figures& f) {
@@ -147,6 +161,7 @@ void Dump(const char* name, const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--echo-child") return EchoChild();
   Options o;
   if (!ParseOptions(argc, argv, o)) return 2;
   std::signal(SIGINT, OnSignal);
@@ -159,8 +174,15 @@ int main(int argc, char** argv) {
   in.machine = Machine();
   in.date = UtcNow();
   in.command = "build/bin/morvane-measure --write docs/performance.md";
-  in.demo = RunOne("morvane-demo", o.demo, o.scenario);
-  in.peer = RunOne("ncurses form peer", o.peer, o.scenario);
+  std::vector<std::string> programs{Skipped(o.demo) ? std::string() : o.demo,
+                                    Skipped(o.peer) ? std::string() : o.peer};
+  std::cerr << "measuring the programs on pseudo-terminals ...\n";
+  std::vector<Figures> figures = RunScenario(programs, o.scenario);
+  in.demo = figures[0];
+  in.peer = figures[1];
+  if (!Skipped(o.demo) && !in.demo.ran) std::cerr << "morvane-demo: " << in.demo.error << "\n";
+  if (!Skipped(o.peer) && !in.peer.ran) std::cerr << "ncurses peer: " << in.peer.error << "\n";
+  in.echoFloorMs = MeasureEchoFloor(SelfPath(), {"--echo-child"}, o.scenario.keySamples);
   if (!Skipped(o.bench)) {
     std::cerr << "running " << o.bench << " ...\n";
     in.bench = RunBenchmarks(o.bench, &in.benchError);

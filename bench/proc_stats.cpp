@@ -5,7 +5,10 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -81,6 +84,33 @@ std::optional<ProcessCounters> ReadCounters(pid_t pid) {
 
 std::optional<std::uint64_t> ReadPeakResidentKiB(pid_t pid) {
   return StatusValue("/proc/" + std::to_string(pid) + "/status", "VmHWM");
+}
+
+std::vector<ResidentPart> ReadResidentByMapping(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  std::map<std::string, std::uint64_t> byName;
+  std::string line;
+  std::string current;
+  while (std::getline(in, line)) {
+    // A mapping's header: "start-end perms offset dev inode [name]".
+    if (line.find('-') < line.find(' ') && std::isxdigit(static_cast<unsigned char>(line[0]))) {
+      std::istringstream fields(line);
+      std::string range, perms, offset, dev, inode, name;
+      fields >> range >> perms >> offset >> dev >> inode;
+      std::getline(fields >> std::ws, name);
+      if (name.empty()) name = "[anon]";
+      current = name.substr(name.rfind('/') + 1);  // no folders of this machine
+      continue;
+    }
+    if (line.rfind("Rss:", 0) == 0) byName[current] += std::stoull(line.substr(4));
+  }
+  std::vector<ResidentPart> parts;
+  for (const auto& [name, kib] : byName) {
+    if (kib > 0) parts.push_back({name, kib});
+  }
+  std::sort(parts.begin(), parts.end(),
+            [](const ResidentPart& a, const ResidentPart& b) { return a.kib > b.kib; });
+  return parts;
 }
 
 }  // namespace morvane::bench

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace morvane::bench {
 
@@ -20,5 +22,13 @@ std::optional<ProcessCounters> ReadCounters(pid_t pid);
 
 // Peak resident memory (VmHWM) in KiB.
 std::optional<std::uint64_t> ReadPeakResidentKiB(pid_t pid);
+
+struct ResidentPart {
+  std::string name;  // a mapped file's name without its folder, or [heap], [stack], [anon]
+  std::uint64_t kib = 0;
+};
+
+// Resident memory now, by mapping (from smaps), largest first.
+std::vector<ResidentPart> ReadResidentByMapping(pid_t pid);
 
 }  // namespace morvane::bench

@@ -101,8 +101,8 @@ int MillisLeft(Clock::time_point deadline) {
 
 }  // namespace
 
-bool StartOnPty(PtySession& session, const std::string& path, int rows, int cols,
-                const std::string& term, std::string* error) {
+bool StartOnPty(PtySession& session, const std::string& path, const std::vector<std::string>& args,
+                int rows, int cols, const std::string& term, std::string* error) {
   if (access(path.c_str(), X_OK) != 0) {
     if (error) *error = "cannot run " + path + ": " + std::strerror(errno);
     return false;
@@ -126,8 +126,10 @@ bool StartOnPty(PtySession& session, const std::string& path, int rows, int cols
     unsetenv("ESCDELAY");
     unsetenv("TMUX");
     unsetenv("STY");
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    execv(path.c_str(), argv);
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);

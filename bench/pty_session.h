@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvane::bench {
 
@@ -31,10 +32,10 @@ struct OutputSpan {
   bool timedOut = false;                 // the limit ran out before output went quiet
 };
 
-// Starts `path` on a new pseudo-terminal of `rows` by `cols` with TERM set
-// to `term`. False, with a reason, if it could not be started.
-bool StartOnPty(PtySession& session, const std::string& path, int rows, int cols,
-                const std::string& term, std::string* error);
+// Starts `path` with `args` on a new pseudo-terminal of `rows` by `cols`
+// with TERM set to `term`. False, with a reason, if it could not be started.
+bool StartOnPty(PtySession& session, const std::string& path, const std::vector<std::string>& args,
+                int rows, int cols, const std::string& term, std::string* error);
 
 // Reads what the program writes until nothing has come for `quiet`, or
 // `limit` has passed since the call. Until the first byte the wait is

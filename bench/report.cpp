@@ -162,7 +162,11 @@ void AppendBench(std::string& out, const ReportInput& in) {
     if (keyStream) met = b.itemsPerSecond >= 5e6;
     char rate[64];
     char time[64];
-    std::snprintf(rate, sizeof rate, "%.3g", b.itemsPerSecond);
+    if (b.itemsPerSecond >= 1e6) {
+      std::snprintf(rate, sizeof rate, "%.1f million", b.itemsPerSecond / 1e6);
+    } else {
+      std::snprintf(rate, sizeof rate, "%.0f", b.itemsPerSecond);
+    }
     if (b.nanosecondsPerIteration >= 1e6) {
       std::snprintf(time, sizeof time, "%.2f ms", b.nanosecondsPerIteration / 1e6);
     } else if (b.nanosecondsPerIteration >= 1e3) {
@@ -179,7 +183,10 @@ void AppendMethod(std::string& out, const ReportInput& in) {
   const ScenarioOptions& o = in.options;
   out += "\n## How it is measured\n\n";
   out += "Each program runs on its own pseudo-terminal of 80×25 with `TERM=xterm-256color` and "
-         "`LC_ALL=C.UTF-8`, one after the other, and gets the same keys as xterm sends them. "
+         "`LC_ALL=C.UTF-8`, and gets the same keys as xterm sends them (arrows as `SS3` once a "
+         "program has switched on application cursor keys, as ncurses does). The typed "
+         "characters go to the two programs in turn, key by key, so that whatever else the "
+         "machine does falls on both alike; the other steps run one program after the other. "
          "Output counts as settled when nothing more has come for 300 ms (60 ms between keys); "
          "times end at the last byte before that pause.\n\n";
   out += "- **First full paint**: from starting the program to its last byte before the pause.\n";
@@ -229,8 +236,36 @@ void AppendBytes(std::string& out, const ReportInput& in) {
   };
   for (const Example& e : examples) {
     if (!e.figures.ran || e.keys.samples == 0) continue;
-    out += "- " + std::string(e.what) + " (" + std::to_string(e.keys.exampleBytes.size()) +
-           " bytes): `" + Escaped(e.keys.exampleBytes, 400) + "`\n";
+    std::size_t size = e.keys.exampleBytes.size();
+    out += "- " + std::string(e.what) + " (" + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+           "): `" + Escaped(e.keys.exampleBytes, 400) + "`\n";
+  }
+}
+
+void AppendMemory(std::string& out, const ReportInput& in) {
+  if (in.demo.residentParts.empty() && in.peer.residentParts.empty()) return;
+  out += "\n## Where the resident memory is\n\n";
+  out += "At the results page, by mapping, in KiB (the largest eight):\n\n";
+  struct Program {
+    const char* name;
+    const Figures& figures;
+  };
+  for (const Program& p : {Program{"morvane-demo", in.demo}, Program{"ncurses form peer", in.peer}}) {
+    if (p.figures.residentParts.empty()) continue;
+    out += "- " + std::string(p.name) + ":";
+    std::size_t shown = 0;
+    std::uint64_t rest = 0;
+    for (const ResidentPart& part : p.figures.residentParts) {
+      if (shown < 8) {
+        out += std::string(shown == 0 ? " " : ", ") + "`" + part.name + "` " +
+               std::to_string(part.kib);
+        ++shown;
+      } else {
+        rest += part.kib;
+      }
+    }
+    if (rest > 0) out += ", the rest " + std::to_string(rest);
+    out += "\n";
   }
 }
 
@@ -276,9 +311,15 @@ std::string FormatReport(const ReportInput& in) {
          "run. The peer, `morvane-peer-ncurses` (`bench/peer_form.cpp`), is the same page and "
          "eight fields written on ncurses' form library.\n\n";
   AppendTable(out, in);
+  if (in.echoFloorMs) {
+    out += "\nFor scale: a program that only echoes each byte back, in raw mode, answers in " +
+           Number(in.echoFloorMs, 3) + " ms (median) on this machine, the pseudo-terminal's own "
+           "floor.\n";
+  }
   AppendBench(out, in);
   AppendMethod(out, in);
   AppendBytes(out, in);
+  AppendMemory(out, in);
   AppendProblems(out, in);
   if (!in.notes.empty()) out += "\n" + in.notes;
   return out;

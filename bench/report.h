@@ -21,6 +21,7 @@ struct ReportInput {
   std::string date;      // when it ran, UTC
   std::string command;   // the command that regenerates the page
   std::string notes;     // hand-written notes appended as they are
+  std::optional<double> echoFloorMs;  // a raw echo's key-to-byte time
   ScenarioOptions options;
 };
 

@@ -117,34 +117,74 @@ KeyFigures Summarise(const std::vector<TimedKey>& keys) {
 // Printable letters only, so that every one is a typed character in field 2.
 char SampleLetter(int i) { return static_cast<char>('a' + i % 26); }
 
+// One program under measurement.
+struct Subject {
+  PtySession session;
+  Figures figures;
+};
+
+// The order in which the programs get key `i`: turn about, so that neither
+// always goes first.
+std::vector<std::size_t> TurnOrder(std::size_t count, int i) {
+  std::vector<std::size_t> order;
+  for (std::size_t n = 0; n < count; ++n) order.push_back(n);
+  if (i % 2 == 1) std::reverse(order.begin(), order.end());
+  return order;
+}
+
+// The key that puts the field back after a measured letter.
+enum class Undo { StepLeft, Backspace };
+
+void PressUndo(PtySession& session, Undo undo) {
+  if (undo == Undo::StepLeft) {
+    Press(session, kLeft);
+  } else {
+    Press(session, kBackspace);
+  }
+}
+
+// Measured letters, given to the programs in turn key by key so that a
+// disturbance of the machine falls on both alike.
+std::vector<KeyFigures> TimedLetters(std::vector<Subject*>& subjects, int samples, char firstLetter,
+                                     Undo undo) {
+  std::vector<std::vector<TimedKey>> keys(subjects.size());
+  for (int i = 0; i < samples; ++i) {
+    std::string letter(1, static_cast<char>(firstLetter + i % 26));
+    for (std::size_t n : TurnOrder(subjects.size(), i)) {
+      PtySession& session = subjects[n]->session;
+      keys[n].push_back(PressTimed(session, letter, kKeyQuiet, kFirstByteWait));
+      PressUndo(session, undo);
+    }
+  }
+  std::vector<KeyFigures> figures;
+  for (const auto& k : keys) figures.push_back(Summarise(k));
+  return figures;
+}
+
 // Overwrite mode, middle of field 2: type a prefix, then measure single
 // letters, stepping back after each so that the cursor stays mid-field.
-KeyFigures MeasureOverwrite(PtySession& session, int samples) {
-  Press(session, kDown);  // field 1 to field 2
-  Press(session, "The quick br");
-  std::vector<TimedKey> keys;
-  for (int i = 0; i < samples; ++i) {
-    std::string letter(1, SampleLetter(i));
-    keys.push_back(PressTimed(session, letter, kKeyQuiet, kFirstByteWait));
-    Press(session, kLeft);
+void MeasureOverwrite(std::vector<Subject*>& subjects, int samples) {
+  for (Subject* s : subjects) {
+    Press(s->session, kDown);  // field 1 to field 2
+    Press(s->session, "The quick br");
   }
-  return Summarise(keys);
+  auto figures = TimedLetters(subjects, samples, 'a', Undo::StepLeft);
+  for (std::size_t n = 0; n < subjects.size(); ++n) subjects[n]->figures.overwrite = figures[n];
 }
 
 // Insert mode, first column of field 2: each letter pushes the text right,
 // and Backspace takes it out again so the field never fills up.
-KeyFigures MeasureInsert(PtySession& session, int samples) {
-  Press(session, kUp);  // re-entering a field puts the cursor in its first column
-  Press(session, kDown);
-  Press(session, kInsert);
-  std::vector<TimedKey> keys;
-  for (int i = 0; i < samples; ++i) {
-    std::string letter(1, static_cast<char>('A' + i % 26));
-    keys.push_back(PressTimed(session, letter, kKeyQuiet, kFirstByteWait));
-    Press(session, kBackspace);
+void MeasureInsert(std::vector<Subject*>& subjects, int samples) {
+  for (Subject* s : subjects) {
+    Press(s->session, kUp);  // re-entering a field puts the cursor in its first column
+    Press(s->session, kDown);
+    Press(s->session, kInsert);
   }
-  Press(session, kInsert);  // back to overwrite
-  return Summarise(keys);
+  auto figures = TimedLetters(subjects, samples, 'A', Undo::Backspace);
+  for (std::size_t n = 0; n < subjects.size(); ++n) {
+    subjects[n]->figures.insert = figures[n];
+    Press(subjects[n]->session, kInsert);  // back to overwrite
+  }
 }
 
 // True if the last bracketed-paste switch the program sent turned it on.
@@ -199,35 +239,67 @@ void MeasureEsc(PtySession& session, Figures& figures) {
   if (!figures.escShowedResults) figures.error += "Esc did not bring up the results page; ";
 }
 
-}  // namespace
-
-Figures RunScenario(const std::string& program, const ScenarioOptions& options) {
-  Figures figures;
-  PtySession session;
+// Starts the program and reads its first paint. False if it never painted.
+bool StartAndPaint(Subject& subject, const std::string& program) {
+  Figures& figures = subject.figures;
   auto start = Clock::now();
-  if (!StartOnPty(session, program, kRows, kCols, "xterm-256color", &figures.error)) {
-    return figures;
+  if (!StartOnPty(subject.session, program, {}, kRows, kCols, "xterm-256color", &figures.error)) {
+    return false;
   }
-  OutputSpan paint = ReadUntilQuiet(session, kPaintQuiet, Millis(10000));
+  OutputSpan paint = ReadUntilQuiet(subject.session, kPaintQuiet, Millis(10000));
   figures.paintBytes = paint.bytes;
   figures.paintMs = paint.last ? MsBetween(start, *paint.last) : 0;
   if (paint.bytes == 0) {
     figures.error = "no output at start";
-    EndSession(session, Millis(0));
-    return figures;
+    EndSession(subject.session, Millis(0));
+    return false;
   }
+  return true;
+}
 
-  figures.overwrite = MeasureOverwrite(session, options.keySamples);
-  figures.insert = MeasureInsert(session, options.keySamples);
-  MeasurePaste(session, options.pasteLength, figures);
-  MeasureIdle(session, options.idleSeconds, figures);
-  MeasureEsc(session, figures);
-  figures.peakResidentKiB = ReadPeakResidentKiB(session.pid);
+}  // namespace
 
-  WriteAll(session, "x", kStepLimit);  // "Press any key to continue"
-  EndSession(session, Millis(2000));
-  figures.ran = true;
+std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
+                                 const ScenarioOptions& options) {
+  std::vector<Subject> subjects(programs.size());
+  std::vector<Subject*> live;
+  for (std::size_t n = 0; n < programs.size(); ++n) {
+    if (programs[n].empty()) continue;  // not wanted in this run
+    if (StartAndPaint(subjects[n], programs[n])) live.push_back(&subjects[n]);
+  }
+  MeasureOverwrite(live, options.keySamples);
+  MeasureInsert(live, options.keySamples);
+  for (Subject* s : live) MeasurePaste(s->session, options.pasteLength, s->figures);
+  for (Subject* s : live) MeasureIdle(s->session, options.idleSeconds, s->figures);
+  for (Subject* s : live) {
+    MeasureEsc(s->session, s->figures);
+    s->figures.peakResidentKiB = ReadPeakResidentKiB(s->session.pid);
+    s->figures.residentParts = ReadResidentByMapping(s->session.pid);
+    WriteAll(s->session, "x", kStepLimit);  // "Press any key to continue"
+    s->figures.ran = true;
+  }
+  for (Subject* s : live) EndSession(s->session, Millis(2000));
+  std::vector<Figures> figures;
+  for (Subject& s : subjects) figures.push_back(std::move(s.figures));
   return figures;
+}
+
+std::optional<double> MeasureEchoFloor(const std::string& echoProgram,
+                                       const std::vector<std::string>& args, int samples) {
+  PtySession session;
+  if (!StartOnPty(session, echoProgram, args, kRows, kCols, "xterm-256color", nullptr)) {
+    return std::nullopt;
+  }
+  // The echo program says it is ready once its terminal is raw.
+  ReadUntilQuiet(session, kKeyQuiet, kStepLimit, kStepLimit);
+  std::vector<double> latencies;
+  for (int i = 0; i < samples; ++i) {
+    TimedKey key = PressTimed(session, std::string(1, SampleLetter(i)), kKeyQuiet, kFirstByteWait);
+    if (key.latencyMs) latencies.push_back(*key.latencyMs);
+  }
+  EndSession(session, Millis(0));
+  if (latencies.empty()) return std::nullopt;
+  return Median(latencies);
 }
 
 }  // namespace morvane::bench

@@ -3,10 +3,13 @@
 // three idle seconds, a lone Esc, and the results page.
 #pragma once
 
+#include "proc_stats.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace morvane::bench {
 
@@ -42,6 +45,7 @@ struct Figures {
   std::size_t idleBytes = 0;
 
   std::optional<std::uint64_t> peakResidentKiB;
+  std::vector<ResidentPart> residentParts;  // at the results page
 };
 
 struct ScenarioOptions {
@@ -50,8 +54,16 @@ struct ScenarioOptions {
   double idleSeconds = 3.0;
 };
 
-// Runs the whole session against `program` on an 80x25 xterm-256color
-// pseudo-terminal and ends it. Never hangs: every wait has a limit.
-Figures RunScenario(const std::string& program, const ScenarioOptions& options);
+// Runs the whole session against each program, each on its own 80x25
+// xterm-256color pseudo-terminal, and ends them. The per-key figures are
+// taken from the programs in turn, key by key. Never hangs: every wait has
+// a limit. One Figures per program, in order.
+std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
+                                 const ScenarioOptions& options);
+
+// The pseudo-terminal's own floor: the median time from writing a byte to
+// reading it back from a program that only echoes its input in raw mode.
+std::optional<double> MeasureEchoFloor(const std::string& echoProgram,
+                                       const std::vector<std::string>& args, int samples);
 
 }  // namespace morvane::bench

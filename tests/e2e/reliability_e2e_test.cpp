@@ -1,0 +1,347 @@
+// Reliability end to end: every way out of the demo and of a crashing
+// host, Ctrl-Z, input gone, no terminal, resize storms, and hostile texts
+// that must reach the terminal only as glyphs.
+#include "cp437_glyphs.h"
+#include "demo_support.h"
+
+#include <cctype>
+#include <csignal>
+#include <functional>
+#include <ostream>
+
+namespace morvane::e2e {
+namespace {
+
+using Items = std::array<std::string, 8>;
+
+const char* const kCtrlF10 = "\x1b[21;5~";
+
+bool WaitResultsAndPressKey(Pty& pty) {
+  if (!WaitForResults(pty)) return false;
+  TypeText(pty, "x");
+  return true;
+}
+
+// ---- Every way out -----------------------------------------------------------
+
+struct WayOut {
+  const char* name;
+  const char* program;  // MORVANE_DEMO or MORVANE_EDIT_HOST
+  std::function<void(Pty&)> act;
+  const char* status;
+};
+
+void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
+
+const WayOut kWaysOut[] = {
+    {"Enter through every field", MORVANE_DEMO,
+     [](Pty& p) {
+       for (int i = 0; i < 8; ++i) TypeKey(p, VTERM_KEY_ENTER);
+       WaitResultsAndPressKey(p);
+     },
+     "exit 0"},
+    {"Ctrl-F10", MORVANE_DEMO,
+     [](Pty& p) {
+       TypeBytes(p, kCtrlF10);
+       WaitResultsAndPressKey(p);
+     },
+     "exit 0"},
+    {"Esc", MORVANE_DEMO,
+     [](Pty& p) {
+       TypeKey(p, VTERM_KEY_ESCAPE);
+       WaitResultsAndPressKey(p);
+     },
+     "exit 0"},
+    {"Ctrl-C typed", MORVANE_DEMO, [](Pty& p) { TypeBytes(p, "\x03"); }, "signal 2"},
+    {"SIGTERM", MORVANE_DEMO, [](Pty& p) { SendSignal(p, SIGTERM); }, "signal 15"},
+    {"SIGHUP", MORVANE_DEMO, [](Pty& p) { SendSignal(p, SIGHUP); }, "signal 1"},
+    {"SIGQUIT", MORVANE_DEMO, [](Pty& p) { SendSignal(p, SIGQUIT); }, "signal 3"},
+    {"SIGSEGV sent", MORVANE_DEMO, [](Pty& p) { SendSignal(p, SIGSEGV); }, "signal 11"},
+    {"SIGABRT sent", MORVANE_DEMO, [](Pty& p) { SendSignal(p, SIGABRT); }, "signal 6"},
+    {"host faults while editing", MORVANE_EDIT_HOST, [](Pty& p) { SendSignal(p, SIGUSR1); }, "signal 11"},
+    {"host aborts while editing", MORVANE_EDIT_HOST, [](Pty& p) { SendSignal(p, SIGUSR2); }, "signal 6"},
+};
+
+struct WayOutTest : E2eTest, ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(WayOutTest, RestoresTheTerminal) {
+  const WayOut& way = GetParam();
+  if (std::string(way.program) == MORVANE_DEMO) {
+    ASSERT_TRUE(StartDemo(pty));
+    TypeText(pty, "1");
+    ASSERT_TRUE(WaitForText(pty, 3, 44, "1"));
+  } else {
+    ASSERT_NO_FATAL_FAILURE(Start(way.program));
+    ASSERT_TRUE(WaitForText(pty, 1, 1, "edit host"));
+    ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.cursorVisible; }));
+  }
+  TypeKey(pty, VTERM_KEY_INS);  // a cursor shape that must be undone
+  WaitQuiet(pty, 100);
+  ASSERT_NE(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "") << "raw mode while editing";
+  way.act(pty);
+  ASSERT_TRUE(WaitExit(pty)) << "still " << DescribeStatus(pty.status) << "\n" << ScreenDump(pty);
+  EXPECT_TRUE(EndedWith(pty, way.status));
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, WayOutTest, ::testing::ValuesIn(kWaysOut),
+                         [](const ::testing::TestParamInfo<WayOut>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c) {
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           }
+                           return name;
+                         });
+
+// ---- Ctrl-Z, input gone, no terminal -------------------------------------------
+
+struct DemoReliabilityTest : E2eTest {
+  std::string credit;
+  void StartIt(const PtyOptions& options = TestOptions()) {
+    ASSERT_TRUE(StartDemo(pty, options));
+    credit = CreditTextShown(pty);
+  }
+};
+
+TEST_F(DemoReliabilityTest, CtrlZStopsRestoredAndEditingGoesOnRepainted) {
+  ASSERT_NO_FATAL_FAILURE(StartIt());
+  TypeText(pty, "12");
+  TypeKey(pty, VTERM_KEY_INS);
+  ASSERT_TRUE(WaitForText(pty, 3, 44, "12"));
+  WaitQuiet(pty, 100);
+  auto insertShape = std::make_pair(pty.cursorShape, pty.cursorBlink);
+
+  TypeBytes(pty, "\x1a");
+  ASSERT_TRUE(WaitStopped(pty)) << DescribeStatus(pty.status);
+  WaitQuiet(pty, 100);
+  EXPECT_TRUE(TerminalRestored(pty)) << "while stopped";
+
+  WriteToScreen(pty, "\x1b[0m\x1b[H\x1b[2J$ fg\r\n");  // the shell, meanwhile
+  ResumeJob(pty);
+  ASSERT_TRUE(WaitContinued(pty));
+  ASSERT_TRUE(WaitFor(pty, [&](const Pty& p) { return static_cast<bool>(ShowsScreen(p, HelpPage(credit, {"12"}))); }))
+      << ShowsScreen(pty, HelpPage(credit, {"12"})).message();
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.cursorVisible && CursorRow(p) == 3 && CursorCol(p) == 46; }));
+  EXPECT_EQ(std::make_pair(pty.cursorShape, pty.cursorBlink), insertShape) << "still in insert mode";
+
+  TypeKey(pty, VTERM_KEY_HOME, VTERM_MOD_CTRL);
+  TypeText(pty, "3");
+  ASSERT_TRUE(WaitForText(pty, 3, 44, "312")) << "editing goes on, in insert mode";
+  TypeBytes(pty, kCtrlF10);
+  ASSERT_TRUE(WaitResultsAndPressKey(pty));
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
+TEST_F(DemoReliabilityTest, InputGoneEndsTheDemo) {
+  PtyOptions options = TestOptions();
+  options.forwardHangup = false;  // the reads fail, and no signal comes
+  ASSERT_NO_FATAL_FAILURE(StartIt(options));
+  HangUp(pty);
+  ASSERT_TRUE(WaitExit(pty, 3000)) << "the demo must not wait on a terminal that is gone: "
+                                   << DescribeStatus(pty.status);
+  EXPECT_TRUE(pty.status.exited) << DescribeStatus(pty.status);
+}
+
+TEST_F(DemoReliabilityTest, HangUpEndsTheDemo) {
+  ASSERT_NO_FATAL_FAILURE(StartIt());
+  HangUp(pty);
+  ASSERT_TRUE(WaitExit(pty, 3000)) << DescribeStatus(pty.status);
+  // SIGHUP passed on by the shell, or the failed read, whichever is first.
+  EXPECT_TRUE(EndedWith(pty, "signal 1") || (pty.status.exited && pty.status.exitCode != 0))
+      << DescribeStatus(pty.status);
+}
+
+TEST_F(DemoReliabilityTest, WithoutATerminalOneLineOnStderrAndNoEscapes) {
+  struct Case {
+    const char* name;
+    bool stdinIsTty, stdoutIsTty;
+  } cases[] = {
+      {"stdin not a terminal", false, true},
+      {"stdout not a terminal", true, false},
+      {"neither", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClosePty(pty);
+    pty = Pty{};
+    PtyOptions options = TestOptions();
+    options.stdinIsTty = c.stdinIsTty;
+    options.stdoutIsTty = c.stdoutIsTty;
+    options.captureStderr = true;
+    ASSERT_NO_FATAL_FAILURE(Start(MORVANE_DEMO, options));
+    ASSERT_TRUE(WaitExit(pty));
+    EXPECT_TRUE(pty.status.exited && pty.status.exitCode != 0) << DescribeStatus(pty.status);
+    const std::string& err = pty.capturedStderr;
+    EXPECT_TRUE(!err.empty() && err.find('\n') == err.size() - 1) << "one line: \"" << err << "\"";
+    EXPECT_EQ(err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(pty.capturedStdout.find('\x1b'), std::string::npos);
+    EXPECT_EQ(pty.log, "") << "nothing written to the terminal";
+    EXPECT_EQ(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "");
+  }
+}
+
+// ---- Resize storms ---------------------------------------------------------------
+
+TEST_F(DemoReliabilityTest, ResizeStormThenTheRightScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartIt());
+  TypeText(pty, "5");
+  ASSERT_TRUE(WaitForText(pty, 3, 44, "5"));
+  struct Size {
+    int rows, cols;
+  } const sizes[] = {{1, 1}, {100, 300}, {24, 80}, {2, 3}, {25, 79}, {50, 200}, {10, 40}, {26, 81}, {1, 80}, {25, 1}};
+  for (int change = 0; change < 100; ++change) {
+    Size s = sizes[change % 10];
+    Resize(pty, s.rows, s.cols);
+    Pump(pty, 10);  // a hundred changes in about a second
+  }
+  EXPECT_TRUE(pty.status.running) << DescribeStatus(pty.status);
+
+  Resize(pty, 25, 80);
+  ASSERT_TRUE(WaitFor(pty, [&](const Pty& p) { return static_cast<bool>(ShowsScreen(p, HelpPage(credit, {"5"}))); }))
+      << ShowsScreen(pty, HelpPage(credit, {"5"})).message();
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.cursorVisible && CursorRow(p) == 3 && CursorCol(p) == 45; }));
+
+  // Larger than the page: the page at the top left, the rest blank.
+  Resize(pty, 30, 100);
+  ASSERT_TRUE(WaitFor(pty, [&](const Pty& p) { return static_cast<bool>(ShowsScreen(p, HelpPage(credit, {"5"}))); }));
+  for (int row = 1; row <= 30; ++row) {
+    int from = row <= 25 ? 81 : 1;
+    EXPECT_EQ(RowText(pty, row, from), std::string(static_cast<std::size_t>(100 - from + 1), ' ')) << "row " << row;
+  }
+
+  TypeText(pty, "6");
+  ASSERT_TRUE(WaitForText(pty, 3, 44, "56")) << "editing goes on";
+  TypeBytes(pty, kCtrlF10);
+  ASSERT_TRUE(WaitResultsAndPressKey(pty));
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
+// ---- Hostile texts -----------------------------------------------------------------
+
+// Field 5 of the edit host: row 10, columns 5-74.
+constexpr int kPasteRow = 10;
+constexpr int kPasteCol = 5;
+constexpr int kPasteLength = 70;
+
+// What overwrite typing of `typed` from the first column leaves in a field
+// of `length`: the cursor stops in the last column, which keeps changing.
+std::string Overwritten(const std::string& typed, int length) {
+  std::string field(static_cast<std::size_t>(length), ' ');
+  std::size_t at = 0;
+  for (char c : typed) {
+    field[at] = c;
+    if (at + 1 < field.size()) ++at;
+  }
+  return field;
+}
+
+std::string PrintableAsciiOf(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c >= 32 && c < 127) out += c;
+  }
+  return out;
+}
+
+std::string EveryByte() {
+  std::string bytes;
+  for (int code = 0; code < 256; ++code) bytes += static_cast<char>(code);
+  return bytes;
+}
+
+// Every byte but those the terminal driver turns into signals (Ctrl-C,
+// Ctrl-\, Ctrl-Z: the console keeps ISIG on), which never reach the
+// program as bytes; they are ways out, tested as such.
+std::string EveryByteThatReachesTheProgram() {
+  std::string bytes;
+  for (char c : EveryByte()) {
+    if (c != '\x03' && c != '\x1c' && c != '\x1a') bytes += c;
+  }
+  return bytes;
+}
+
+struct HostileTest : E2eTest {
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Start(MORVANE_EDIT_HOST));
+    ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.cursorVisible && CursorRow(p) == 2 && CursorCol(p) == 9; }))
+        << ScreenDump(pty);
+    WaitQuiet(pty, 100);
+  }
+
+  // Moves to field 5 and pastes `bytes` between the bracketed-paste marks.
+  std::string PasteIntoField5(const std::string& bytes, bool throughEncoder) {
+    TypeKey(pty, VTERM_KEY_PAGEDOWN);
+    EXPECT_TRUE(WaitFor(pty, [](const Pty& p) { return CursorRow(p) == kPasteRow && CursorCol(p) == kPasteCol; }));
+    WaitQuiet(pty, 100);
+    std::size_t mark = pty.log.size();
+    if (throughEncoder) {
+      TypePaste(pty, bytes);
+    } else {
+      TypeBytes(pty, "\x1b[200~" + bytes + "\x1b[201~");
+    }
+    WaitQuiet(pty, 300);
+    return pty.log.substr(mark);
+  }
+};
+
+TEST_F(HostileTest, StartingTextsWithEveryByteShowAsGlyphs) {
+  for (int code = 0; code < 256; ++code) {
+    int row = 2 + code / 64, col = 9 + code % 64;
+    ScreenCell cell = CellAt(pty, row, col);
+    EXPECT_EQ(cell.ch, GlyphOf(static_cast<unsigned char>(code))) << "code " << code;
+    EXPECT_EQ(cell.fg, kFieldFg) << "code " << code;
+    EXPECT_EQ(cell.bg, kFieldBg) << "code " << code;
+  }
+  EXPECT_EQ(FindForeignControl(pty.log), "");
+  EXPECT_EQ(pty.bellCount, 0u);
+  EXPECT_EQ(pty.title, "");
+  EXPECT_TRUE(ShowsText(pty, 1, 1, "edit host", 7, 0)) << "nothing moved, cleared or scrolled";
+  EXPECT_EQ(pty.scrolledLines, 0u);
+  TypeBytes(pty, kCtrlF10);
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
+TEST_F(HostileTest, PastedRawBytesReachTheTerminalOnlyAsGlyphs) {
+  ASSERT_TRUE(TraceModes(pty.log).bracketedPaste) << "bracketed paste is on while editing";
+  const std::string crafted = "\x1b]0;pwned\x07\x1b[6n\x1b[2J\x1b" "c\x9b" "2J\x05\x0e";
+  const std::string pasted = crafted + EveryByteThatReachesTheProgram();
+  std::string written = PasteIntoField5(pasted, false);
+  EXPECT_EQ(FindForeignControl(written), "") << "bytes written for the paste";
+  EXPECT_EQ(pty.bellCount, 0u);
+  EXPECT_EQ(pty.title, "");
+  EXPECT_EQ(RowBytes437(pty, kPasteRow, kPasteCol, kPasteLength),
+            Overwritten(PrintableAsciiOf(pasted), kPasteLength))
+      << "a paste arrives as its printable characters; controls are dropped";
+  EXPECT_TRUE(ShowsText(pty, 1, 1, "edit host", 7, 0)) << "nothing moved, cleared or scrolled";
+  EXPECT_EQ(CursorRow(pty), kPasteRow) << "a paste never moves to another field";
+  TypeBytes(pty, kCtrlF10);
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
+TEST_F(HostileTest, PastedGlyphsOfEveryCodeStoreOnlyPrintableCharacters) {
+  std::string glyphs;
+  for (int code = 0; code < 256; ++code) glyphs += Utf8(GlyphOf(static_cast<unsigned char>(code)));
+  std::string written = PasteIntoField5(glyphs, true);
+  EXPECT_EQ(FindForeignControl(written), "");
+  EXPECT_EQ(pty.bellCount, 0u);
+  // Code 0 shows as a space; the glyphs of 1-31 and 127 are not typed as
+  // controls; 128-255 are not printable: only 32-126 are stored.
+  std::string typed = " " + PrintableAsciiOf(EveryByte());
+  EXPECT_EQ(RowBytes437(pty, kPasteRow, kPasteCol, kPasteLength), Overwritten(typed, kPasteLength));
+  EXPECT_EQ(CursorRow(pty), kPasteRow);
+  TypeKey(pty, VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
+}  // namespace
+}  // namespace morvane::e2e

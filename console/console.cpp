@@ -21,8 +21,8 @@ using Clock = std::chrono::steady_clock;
 // before they settle (a lone ESC then is the Esc key).
 constexpr auto kEscWait = std::chrono::milliseconds(15);
 // The longest PollKey sleeps while nothing waits: an idle editor wakes at
-// most 20 times a second and a key never waits on the sleep (poll wakes).
-constexpr int kIdleWaitMs = 50;
+// most 17 times a second and a key never waits on the sleep (poll wakes).
+constexpr int kIdleWaitMs = 60;
 
 enum class Mode {
   Closed,     // nothing opened yet

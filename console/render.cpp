@@ -10,7 +10,8 @@
 //   2. The cells that differ, in one of two orders: reading order, or one
 //      colour pair after the other (fewer colour changes when short fields
 //      of another colour sit between text). The shorter one is sent.
-//   3. One bell for any number of Beeps since the last render.
+//   3. One bell per Beep since the last render, at most kMaxBellsPerRender
+//      (a refused paste must not ring for seconds).
 //   4. The cursor: its colours set for the cell under it (so that typing
 //      there needs no colour change), then shape, position and visibility,
 //      each only when it changed.
@@ -44,6 +45,9 @@ constexpr int kMaxRewriteGap = 4;
 // Longer updates hide the cursor while they are drawn, so that it does not
 // flicker across the screen; small ones (typing) leave it alone.
 constexpr std::size_t kHideCursorAbove = 64;
+// Each Beep rings once, but a burst (a paste of refused characters) rings
+// no more than this many times in one update.
+constexpr unsigned long kMaxBellsPerRender = 4;
 // Painting one colour pair after the other is tried for ordinary screens,
 // not for screens of many colours.
 constexpr std::size_t kMaxColorPasses = 16;
@@ -372,8 +376,11 @@ void RenderDiff(const ScreenModel& want, ShownState& shown, const TerminalCaps& 
   }
   done.out.append(best.out, best.out.size() - cellBytes, cellBytes);
 
-  // Part 3: Beeps come together into one bell.
-  if (want.bellCount > done.shown.bellCount) done.out += '\a';
+  // Part 3: the bells, one per Beep up to a few.
+  if (want.bellCount > done.shown.bellCount) {
+    unsigned long rings = std::min<unsigned long>(want.bellCount - done.shown.bellCount, kMaxBellsPerRender);
+    done.out.append(rings, '\a');
+  }
   done.shown.bellCount = want.bellCount;
 
   PlaceCursor(job, done, cursorShown);

@@ -195,7 +195,8 @@ TEST_P(RenderOn, RandomChangesKeepTheTerminalInStep) {
     std::string bytes = term.Render(m);
     ASSERT_EQ(Mismatch(term.emu, m), "") << "after step " << step;
     ASSERT_EQ(FindStrayControl(bytes), "") << "after step " << step;
-    ASSERT_EQ(term.emu.bells - bellsBefore, m.bellCount > beepsBefore ? 1 : 0) << "after step " << step;
+    ASSERT_EQ(term.emu.bells - bellsBefore, static_cast<int>(std::min(m.bellCount - beepsBefore, 4ul)))
+        << "after step " << step;
   }
 }
 
@@ -361,15 +362,18 @@ TEST(RenderText, EveryCodeShowsAsItsGlyphAndNeverAsAControl) {
   }
 }
 
-TEST(RenderText, BeepsComeOutAsOneBell) {
+TEST(RenderText, EachBeepRingsUpToAFewPerUpdate) {
   Term term(25, 80, {});
   ScreenModel m = HelpPage();
   term.Render(m);
   m.bellCount += 3;
   std::string bytes = term.Render(m);
-  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\a'), 1);
-  EXPECT_EQ(term.emu.bells, 1);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\a'), 3);
+  EXPECT_EQ(term.emu.bells, 3);
   EXPECT_EQ(term.Render(m), "");
+  m.bellCount += 500;  // a paste of refused characters
+  bytes = term.Render(m);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\a'), 4);
 }
 
 TEST(RenderText, BrightColoursOnTheLinuxConsoleDropTheBold) {

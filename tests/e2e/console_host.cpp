@@ -13,6 +13,8 @@
 // The cursor waits visible, thin, at row 3 column 10.
 #include <morvane/console.h>
 
+#include <sys/mman.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -79,9 +81,11 @@ void FlipCell() {
   Locate(3, 10);
 }
 
+// A real fault: a write to a page that allows no access (not a null
+// pointer, which the undefined-behaviour sanitizer would catch first).
 [[noreturn]] void CrashBySegfault() {
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile int*>(page) = 1;
   std::abort();  // not reached
 }
 

@@ -3,7 +3,7 @@
 // Fields 1-4 (rows 2-5, column 9, length 64) start with every code 0-255,
 // 64 to a field, in order. Field 5 (row 10, column 5, length 70) starts
 // empty: the target of pastes. While editing, SIGUSR1 makes the program
-// fault for real (a write through a null pointer) and SIGUSR2 makes it
+// fault for real (a write to a page that allows no access) and SIGUSR2 makes it
 // abort, so a crash strikes in the middle of the editor's loop.
 //
 // After editing, row 20 tells how it ended ("finished", "abandoned",
@@ -11,6 +11,8 @@
 // and the program ends with 0.
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
+
+#include <sys/mman.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -20,9 +22,11 @@ using namespace morvane;
 
 namespace {
 
+// A real fault: a write to a page that allows no access (not a null
+// pointer, which the undefined-behaviour sanitizer would catch first).
 void FaultNow(int) {
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile int*>(page) = 1;
 }
 
 void AbortNow(int) { std::abort(); }

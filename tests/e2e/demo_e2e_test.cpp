@@ -80,12 +80,10 @@ TEST_F(DemoTest, TypingAndEditingInSeveralFields) {
   TypeKey(pty, VTERM_KEY_INS);
   ASSERT_TRUE(WaitFor(pty, [&](const Pty& p) { return std::make_pair(p.cursorShape, p.cursorBlink) == thin; }));
   Enter();
-  // Field 3, numeric: minus, one, full stop, five; e and plus refused (one
-  // at a time: beeps between two screen updates ring as one bell).
-  TypeText(pty, "-1.5e");
-  ASSERT_TRUE(bells(2));
-  TypeText(pty, "+");
-  ASSERT_TRUE(bells(3));
+  // Field 3, numeric: minus, one, full stop, five; e and plus refused, a
+  // bell each even when typed in one burst.
+  TypeText(pty, "-1.5e+");
+  ASSERT_TRUE(bells(3)) << "bells: " << pty.bellCount;
   Enter();
   // Field 4 refuses Esc: the bell, and editing goes on in the same place.
   TypeText(pty, "abc");

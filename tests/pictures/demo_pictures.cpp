@@ -1,0 +1,125 @@
+// Draws the README's pictures: the demo's help page and a results page, as
+// SVG from the cells of the terminal emulator the demo ran on.
+//
+// Usage: morvane-pictures [folder]   (default: docs)
+#include "cp437_glyphs.h"
+#include "vterm_harness.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace morvane::harness;
+
+// The PC's text-mode palette.
+const char* const kPalette[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa",
+                                  "#aa5500", "#aaaaaa", "#555555", "#5555ff", "#55ff55", "#55ffff",
+                                  "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+constexpr int kCellWidth = 9;
+constexpr int kCellHeight = 18;
+
+const char* Colour(int pc, int fallback) { return kPalette[pc >= 0 && pc < 16 ? pc : fallback]; }
+
+void AppendEscaped(std::string& out, std::uint32_t ch) {
+  switch (ch) {
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '&': out += "&amp;"; break;
+    default: out += Utf8(ch);
+  }
+}
+
+// One rectangle per run of a background colour, one text element per run of
+// a foreground colour, and the cursor as the terminal shows it.
+std::string ScreenSvg(const Pty& pty, int rows, int cols) {
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                    std::to_string(cols * kCellWidth) + "\" height=\"" +
+                    std::to_string(rows * kCellHeight) +
+                    "\" font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" font-size=\"15\">\n";
+  for (int row = 1; row <= rows; ++row) {
+    int y = (row - 1) * kCellHeight;
+    for (int col = 1; col <= cols;) {
+      int bg = CellAt(pty, row, col).bg;
+      int end = col;
+      while (end <= cols && CellAt(pty, row, end).bg == bg) ++end;
+      svg += "<rect x=\"" + std::to_string((col - 1) * kCellWidth) + "\" y=\"" + std::to_string(y) +
+             "\" width=\"" + std::to_string((end - col) * kCellWidth) + "\" height=\"" +
+             std::to_string(kCellHeight) + "\" fill=\"" + Colour(bg, 0) + "\"/>\n";
+      col = end;
+    }
+    for (int col = 1; col <= cols;) {
+      int fg = CellAt(pty, row, col).fg;
+      int end = col;
+      std::string text;
+      bool blank = true;
+      while (end <= cols && CellAt(pty, row, end).fg == fg) {
+        std::uint32_t ch = CellAt(pty, row, end).ch;
+        blank = blank && ch == ' ';
+        AppendEscaped(text, ch);
+        ++end;
+      }
+      if (!blank) {
+        svg += "<text x=\"" + std::to_string((col - 1) * kCellWidth) + "\" y=\"" +
+               std::to_string(y + kCellHeight - 5) + "\" textLength=\"" +
+               std::to_string((end - col) * kCellWidth) +
+               "\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\" fill=\"" + Colour(fg, 7) +
+               "\">" + text + "</text>\n";
+      }
+      col = end;
+    }
+  }
+  if (pty.cursorVisible) {
+    bool underline = pty.cursorShape == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+    int height = underline ? 3 : kCellHeight;
+    int fg = CellAt(pty, CursorRow(pty), CursorCol(pty)).fg;
+    svg += "<rect x=\"" + std::to_string((CursorCol(pty) - 1) * kCellWidth) + "\" y=\"" +
+           std::to_string(CursorRow(pty) * kCellHeight - height) + "\" width=\"" +
+           std::to_string(kCellWidth) + "\" height=\"" + std::to_string(height) + "\" fill=\"" +
+           Colour(fg, 7) + "\" opacity=\"0.8\"/>\n";
+  }
+  return svg + "</svg>\n";
+}
+
+bool Save(const std::string& path, const std::string& text) {
+  std::ofstream file(path);
+  file << text;
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder = argc > 1 ? argv[1] : "docs";
+  Pty pty;
+  std::string error;
+  if (!StartProgram(pty, {MORVANE_DEMO}, {}, &error)) {
+    std::fprintf(stderr, "morvane-pictures: %s\n", error.c_str());
+    return 1;
+  }
+  bool ok = WaitForText(pty, 1, 20, "`MORVANE' Input Editor for QuickBASIC") && WaitQuiet(pty);
+  ok = ok && Save(folder + "/demo-help-page.svg", ScreenSvg(pty, 25, 80));
+
+  // A short session: digits, a name, a number, a changed credit line.
+  TypeText(pty, "1987");
+  TypeKey(pty, VTERM_KEY_DOWN);
+  TypeText(pty, "Jo Sample, Elm St");
+  TypeKey(pty, VTERM_KEY_DOWN);
+  TypeText(pty, "-12.5");
+  TypeKey(pty, VTERM_KEY_DOWN);
+  TypeText(pty, "OK");
+  TypeKey(pty, VTERM_KEY_DOWN);
+  TypeKey(pty, FunctionKey(10), VTERM_MOD_CTRL);
+  ok = ok && WaitForText(pty, 25, 3, "Press any key to continue....") && WaitQuiet(pty);
+  ok = ok && Save(folder + "/demo-results-page.svg", ScreenSvg(pty, 25, 80));
+  TypeText(pty, " ");
+  WaitExit(pty);
+  ClosePty(pty);
+  if (!ok) {
+    std::fprintf(stderr, "morvane-pictures: the demo did not show its pages\n");
+    return 1;
+  }
+  std::printf("wrote %s/demo-help-page.svg and %s/demo-results-page.svg\n", folder.c_str(), folder.c_str());
+  return 0;
+}

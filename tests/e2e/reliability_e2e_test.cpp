@@ -4,10 +4,15 @@
 #include "cp437_glyphs.h"
 #include "demo_support.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <ostream>
+#include <sstream>
 
 namespace morvane::e2e {
 namespace {
@@ -134,13 +139,41 @@ TEST_F(DemoReliabilityTest, CtrlZStopsRestoredAndEditingGoesOnRepainted) {
   EXPECT_TRUE(TerminalRestored(pty));
 }
 
+// CPU time (user and system) the process has used, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+TEST_F(DemoReliabilityTest, AnIdleEditorDoesNotSpin) {
+  ASSERT_NO_FATAL_FAILURE(StartIt());
+  long before = CpuTicks(pty.pid);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < end) Pump(pty, 50);
+  long used = CpuTicks(pty.pid) - before;
+  RecordProperty("cpu_ticks_in_one_idle_second", static_cast<int>(used));
+  EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "a waiting editor must sleep, not poll in a loop";
+}
+
 TEST_F(DemoReliabilityTest, InputGoneEndsTheDemo) {
   PtyOptions options = TestOptions();
   options.forwardHangup = false;  // the reads fail, and no signal comes
   ASSERT_NO_FATAL_FAILURE(StartIt(options));
+  auto start = std::chrono::steady_clock::now();
   HangUp(pty);
   ASSERT_TRUE(WaitExit(pty, 3000)) << "the demo must not wait on a terminal that is gone: "
                                    << DescribeStatus(pty.status);
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  RecordProperty("ms_from_hang_up_to_end", static_cast<int>(took.count()));
   EXPECT_TRUE(pty.status.exited) << DescribeStatus(pty.status);
 }
 

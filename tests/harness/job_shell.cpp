@@ -49,33 +49,33 @@ void Ignore(int sig) {
   sigaction(sig, &ign, nullptr);
 }
 
-[[noreturn]] void StartJob(const JobSpec& spec) {
+[[noreturn]] void StartJob(const JobSetup& setup) {
   setpgid(0, 0);
   // We are a background group until this call; SIGTTOU is ignored (by the
   // shell's settings, inherited) so it does not stop us.
   tcsetpgrp(STDIN_FILENO, getpid());
   ResetSignals();
-  if (spec.stdinFd >= 0) dup2(spec.stdinFd, STDIN_FILENO);
-  if (spec.stdoutFd >= 0) dup2(spec.stdoutFd, STDOUT_FILENO);
-  if (spec.stderrFd >= 0) dup2(spec.stderrFd, STDERR_FILENO);
-  execve(spec.argv[0], spec.argv, spec.envp);
+  if (setup.stdinFd >= 0) dup2(setup.stdinFd, STDIN_FILENO);
+  if (setup.stdoutFd >= 0) dup2(setup.stdoutFd, STDOUT_FILENO);
+  if (setup.stderrFd >= 0) dup2(setup.stderrFd, STDERR_FILENO);
+  execve(setup.argv[0], setup.argv, setup.envp);
   int error = errno;
-  ssize_t ignored = write(spec.execFd, &error, sizeof error);
+  ssize_t ignored = write(setup.execFd, &error, sizeof error);
   (void)ignored;
-  Report(spec.statusFd, kReportExecFailed, error);
+  Report(setup.statusFd, kReportExecFailed, error);
   _exit(127);
 }
 
 }  // namespace
 
-void RunJobShell(const JobSpec& spec) {
+void RunJobShell(const JobSetup& setup) {
   ResetSignals();
   Ignore(SIGTTOU);
   Ignore(SIGTTIN);
   Ignore(SIGTSTP);
   Ignore(SIGINT);
   Ignore(SIGQUIT);
-  if (spec.forwardHangup) {
+  if (setup.forwardHangup) {
     struct sigaction hup {};
     hup.sa_handler = NoteHangup;  // no SA_RESTART: waitpid returns EINTR
     sigemptyset(&hup.sa_mask);
@@ -85,18 +85,18 @@ void RunJobShell(const JobSpec& spec) {
   }
 
   char go = 0;
-  while (read(spec.goFd, &go, 1) < 0 && errno == EINTR) {
+  while (read(setup.goFd, &go, 1) < 0 && errno == EINTR) {
   }
 
   pid_t job = fork();
   if (job < 0) {
-    Report(spec.statusFd, kReportExecFailed, errno);
+    Report(setup.statusFd, kReportExecFailed, errno);
     _exit(127);
   }
-  if (job == 0) StartJob(spec);
+  if (job == 0) StartJob(setup);
   setpgid(job, job);  // also here, so that neither side races the other
-  close(spec.execFd);
-  Report(spec.statusFd, kReportPid, job);
+  close(setup.execFd);
+  Report(setup.statusFd, kReportPid, job);
 
   // The shell holds no end of the terminal any more: once the program's
   // ends are closed the test sees end of file on the master side.
@@ -115,7 +115,7 @@ void RunJobShell(const JobSpec& spec) {
       }
       continue;
     }
-    Report(spec.statusFd, kReportWaitStatus, status);
+    Report(setup.statusFd, kReportWaitStatus, status);
     if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
   }
 }

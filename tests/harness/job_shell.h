@@ -19,7 +19,7 @@ inline constexpr std::int32_t kReportExecFailed = 3;  // value: errno
 
 // Everything the shell needs, prepared before the fork so that the child
 // only makes async-signal-safe calls.
-struct JobSpec {
+struct JobSetup {
   char* const* argv;
   char* const* envp;
   int goFd;         // the shell waits for one byte here before it starts the job
@@ -32,6 +32,6 @@ struct JobSpec {
 };
 
 // Runs the shell; never returns.
-[[noreturn]] void RunJobShell(const JobSpec& spec);
+[[noreturn]] void RunJobShell(const JobSetup& setup);
 
 }  // namespace morvane::harness::detail

@@ -193,12 +193,12 @@ bool StartProgram(Pty& pty, const std::vector<std::string>& argv, const PtyOptio
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.cols);
-  detail::JobSpec spec{argvPointers.data(), envPointers.data(), go[0], status[1], exec[1],
+  detail::JobSetup setup{argvPointers.data(), envPointers.data(), go[0], status[1], exec[1],
                        devNull, out[1], err[1], options.forwardHangup};
 
   pid_t shell = forkpty(&pty.master, nullptr, nullptr, &size);
   if (shell < 0) return fail("forkpty");
-  if (shell == 0) detail::RunJobShell(spec);
+  if (shell == 0) detail::RunJobShell(setup);
 
   pty.shellPid = shell;
   close(go[0]);

@@ -8,6 +8,8 @@
 #include "screen_ops.h"
 #include "terminal.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <vector>
 
@@ -126,16 +128,31 @@ int WaitBudgetMs() {
   return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
+// Takes the next key; a typed signal key (Ctrl-C, Ctrl-Z, Ctrl-\) is not
+// handed out but raised, as the terminal driver would, for the program's
+// process group. Pasted text never gets here as such a key.
+bool TakeTerminalKey(std::string& key) {
+  while (HaveKey()) {
+    key = TakeKey();
+    int sig = key.size() == 1 ? detail::TerminalSignalFor(static_cast<unsigned char>(key[0])) : 0;
+    if (sig == 0) return true;
+    Flush();
+    kill(0, sig);
+  }
+  return false;
+}
+
 std::string PollTerminal() {
-  if (HaveKey()) return TakeKey();
+  std::string key;
+  if (TakeTerminalKey(key)) return key;
   if (console.inputLost) return {};
   ReadTerminal(0);
-  if (HaveKey()) return TakeKey();
+  if (TakeTerminalKey(key)) return key;
   // Nothing waits: the program is about to wait, so bring the screen up to
   // date, unless a paste is still arriving (one update at its end is enough).
   if (!console.decoder.inPaste) Flush();
   ReadTerminal(WaitBudgetMs());
-  if (HaveKey()) return TakeKey();
+  if (TakeTerminalKey(key)) return key;
   if (console.decoder.inPaste) Flush();  // a paste that stalls still shows
   return {};
 }

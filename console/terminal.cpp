@@ -60,12 +60,17 @@ TerminalCaps CapsFromTerm(std::string_view term) {
   return caps;
 }
 
-// Raw input, signals kept. Output processing stays as found: the renderer
-// moves the cursor only by absolute and relative sequences, never by CR/LF.
+// Raw input. Output processing stays as found: the renderer moves the
+// cursor only by absolute and relative sequences, never by CR/LF.
+//
+// The driver's own signal keys (ISIG) are off too: it would act on a Ctrl-C
+// byte inside a pasted text as well, and a paste must never end the program.
+// The console raises the same signals itself for the same keys when they
+// are typed (TerminalSignalFor), so Ctrl-C, Ctrl-Z and Ctrl-\ work as ever.
 termios MakeRaw(const termios& saved) {
   termios raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   // read() returns as soon as one byte is there; poll() does the waiting.
@@ -273,6 +278,15 @@ void TerminalClose() {
 }
 
 bool TerminalIsOpen() { return terminalShared.open != 0; }
+
+int TerminalSignalFor(unsigned char key) {
+  const termios& saved = terminalShared.saved;
+  if (!terminalShared.open || !(saved.c_lflag & ISIG) || key == _POSIX_VDISABLE) return 0;
+  if (key == saved.c_cc[VINTR]) return SIGINT;
+  if (key == saved.c_cc[VQUIT]) return SIGQUIT;
+  if (key == saved.c_cc[VSUSP]) return SIGTSTP;
+  return 0;
+}
 
 int TerminalRead(char* buf, int size, int timeoutMs) {
   TerminalShared& t = terminalShared;

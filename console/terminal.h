@@ -21,6 +21,12 @@ void TerminalClose();
 
 bool TerminalIsOpen();
 
+// The signal that the terminal's settings, as found, give to a typed key
+// (Ctrl-C SIGINT, Ctrl-\\ SIGQUIT, Ctrl-Z SIGTSTP), or 0. The terminal
+// driver's own signal keys are off while the console runs, so that a pasted
+// text cannot raise them; the console raises them for typed keys instead.
+int TerminalSignalFor(unsigned char key);
+
 // Waits at most `timeoutMs` (0: do not wait) for input and reads what is
 // there into `buf`. Returns the number of bytes (> 0), 0 when nothing came
 // (timeout or an interrupting signal), -1 when input is gone (end of file,

@@ -286,16 +286,6 @@ std::string EveryByte() {
   return bytes;
 }
 
-// Every byte but those the terminal driver turns into signals (Ctrl-C,
-// Ctrl-\, Ctrl-Z: the console keeps ISIG on), which never reach the
-// program as bytes; they are ways out, tested as such.
-std::string EveryByteThatReachesTheProgram() {
-  std::string bytes;
-  for (char c : EveryByte()) {
-    if (c != '\x03' && c != '\x1c' && c != '\x1a') bytes += c;
-  }
-  return bytes;
-}
 
 struct HostileTest : E2eTest {
   void SetUp() override {
@@ -343,7 +333,9 @@ TEST_F(HostileTest, StartingTextsWithEveryByteShowAsGlyphs) {
 TEST_F(HostileTest, PastedRawBytesReachTheTerminalOnlyAsGlyphs) {
   ASSERT_TRUE(TraceModes(pty.log).bracketedPaste) << "bracketed paste is on while editing";
   const std::string crafted = "\x1b]0;pwned\x07\x1b[6n\x1b[2J\x1b" "c\x9b" "2J\x05\x0e";
-  const std::string pasted = crafted + EveryByteThatReachesTheProgram();
+  // Ctrl-C, Ctrl-\ and Ctrl-Z bytes among them: inside a paste they are
+  // text, never signals, so the program goes on.
+  const std::string pasted = crafted + EveryByte();
   std::string written = PasteIntoField5(pasted, false);
   EXPECT_EQ(FindForeignControl(written), "") << "bytes written for the paste";
   EXPECT_EQ(pty.bellCount, 0u);

@@ -152,8 +152,8 @@ std::string CheckRaw() {
   termios t{};
   tcgetattr(STDIN_FILENO, &t);
   std::string wrong;
-  if (t.c_lflag & (ECHO | ICANON | IEXTEN)) wrong += " echo/icanon/iexten";
-  if (!(t.c_lflag & ISIG)) wrong += " no-isig";
+  // ISIG is off too: the console raises Ctrl-C and the rest itself, for typed keys only.
+  if (t.c_lflag & (ECHO | ICANON | IEXTEN | ISIG)) wrong += " echo/icanon/iexten/isig";
   if (t.c_iflag & (IXON | ICRNL | INLCR | IGNCR)) wrong += " ixon/icrnl/inlcr/igncr";
   if (t.c_cc[VMIN] != 1 || t.c_cc[VTIME] != 0) wrong += " vmin/vtime";
   return wrong.empty() ? "raw" : "not raw:" + wrong;

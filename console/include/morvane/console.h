@@ -59,14 +59,28 @@ struct ScreenModel {
 
 // ---- Starting and ending -------------------------------------------------
 
-// Takes the terminal on standard input and output: raw mode, signal
-// handlers that restore it on every way out. Returns false, with a one-line
-// reason in `error`, when there is no usable terminal; nothing is written to
-// the terminal then. Calling it again while open does nothing.
+// Takes the terminal on standard input and output: raw mode (no echo, keys
+// one at a time, Enter as 13, Ctrl-S/Ctrl-Q as keys), auto-wrap off,
+// bracketed paste on, and handlers that put the terminal back as it was
+// found on every way out: normal end and exit(), SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, and the fatal SIGSEGV, SIGABRT, SIGFPE and SIGBUS (each still
+// ends the program as it would have). Ctrl-Z gives the terminal back and
+// stops; on resume raw mode returns and the screen is repainted; a resize
+// repaints too. Ctrl-C, Ctrl-\ and Ctrl-Z typed raise their signals as
+// usual; inside a pasted text they are only dropped characters.
+//
+// Signal handlers the host installed before this call are chained to (a
+// handler that returns lets the program go on); install them first. The
+// console is program-wide and for one thread.
+//
+// Returns false, with a one-line reason in `error`, when there is no usable
+// terminal; nothing is written to the terminal then. Calling it again while
+// open does nothing.
 bool OpenConsole(std::string* error = nullptr);
 
 // Headless mode: a fresh blank model, no terminal touched, no keys queued.
-// Replaces whatever console was open (restoring a terminal first).
+// Replaces whatever console was open (restoring a terminal first). Hosts'
+// own tests use it to script keys and read the screen back.
 void OpenHeadlessConsole();
 
 // Restores the terminal exactly as it was found (or ends headless mode).
@@ -100,8 +114,10 @@ void WriteText(std::string_view text);
 // WriteText, then the cursor goes to column 1 of the next row (it stays on
 // row 25 there: nothing scrolls).
 void WriteLine(std::string_view text);
-// Returns at once (at most a short wait while nothing is pending): the next
-// key string, or "" when none waits.
+// Returns at once with the next key string, or "" when none waits. On a
+// terminal, when nothing waits it first brings the screen up to date and
+// sleeps at most 60 ms for a key (a key ends the sleep at once), so a loop
+// around it costs no measurable processor time.
 std::string PollKey();
 // Waits for one key and returns it; "" if input is lost.
 std::string WaitKey();
@@ -112,11 +128,15 @@ void Beep();
 
 // Queues bytes exactly as a terminal would send them (for example "\x1b[C"
 // for the Right arrow, "\x7f" for Backspace); they are decoded as on a real
-// terminal. A lone ESC at the end of the bytes counts as the Esc key.
+// terminal, each call to its end. An ESC followed by more bytes in the same
+// call starts a sequence or an Alt key, so an Esc key must be the last byte
+// of its call; a lone ESC there counts as the Esc key. Keys not used by one
+// EditFields call stay queued for the next.
 void FeedKeyBytes(std::string_view terminalBytes);
 // Queues one PC key string as it stands ("\r", std::string("\0M", 2), ...).
 void FeedKey(std::string_view keyString);
-// The screen model (in either mode).
+// The screen model (in either mode). CloseConsole and OpenHeadlessConsole
+// reset it: read it before closing.
 const ScreenModel& Screen();
 
 // A PC key string for an extended key: NUL followed by the scan code.

@@ -36,13 +36,16 @@ namespace morvane {
 enum InputClass : std::int16_t {
   AnyText = 0,      // every printable character
   DigitsSpace = 1,  // space and 0-9
-  Numeric = 2,      // space, 0-9, minus and full stop (anywhere, any number)
+  Numeric = 2,      // space, 0-9, minus and full stop (anywhere, any number:
+                    // nothing checks that the text is a number)
 };
 
 // The four program-wide colours (PC palette numbers 0-15). The host sets
 // them before calling EditFields; fields are drawn, and the cursor placed,
-// in the field pair. The defaults are the demonstration's: black on light
-// grey for the page, light grey on blue for the fields.
+// in the field pair, and EditFields leaves the field pair as the console's
+// current colours. The page pair is for the host's own drawing. The defaults
+// are the demonstration's: black on light grey for the page, light grey on
+// blue for the fields.
 struct ScreenColors {
   int pageForeground = 0;
   int pageBackground = 7;
@@ -65,14 +68,17 @@ enum class EditResult {
 struct FieldTable {
   std::vector<std::int16_t> row;         // screen row, 1-25
   std::vector<std::int16_t> col;         // column of the first cell, 1-80
-  std::int16_t count = 0;                // number of fields, at least 1
-  std::vector<std::int16_t> escLocked;   // 1: Esc is refused (bell) in this field
+  std::int16_t count = 0;                // number of fields, at least 1 (else see below)
+  std::vector<std::int16_t> escLocked;   // 1: Esc is refused (bell) in this field;
+                                         // any other value: Esc abandons
   std::vector<std::string> item;         // texts: starting on entry, edited on return
   std::vector<std::int16_t> length;      // cells of the field, 1 to 81 - col
   std::vector<std::int16_t> inputClass;  // an InputClass value
 };
 
-// Edits the fields and returns how editing ended. Texts are 8-bit strings.
+// Edits the fields and returns how editing ended. The seven arguments are
+// the seven tables of FieldTable, slot 0 unused. Texts are 8-bit strings,
+// shown as the PC's code page 437 glyphs.
 //
 // On entry every text is cut or padded with spaces to exactly its field's
 // length (a part beyond the field is lost), all fields are drawn, and the

@@ -22,7 +22,7 @@ void TerminalClose();
 bool TerminalIsOpen();
 
 // The signal that the terminal's settings, as found, give to a typed key
-// (Ctrl-C SIGINT, Ctrl-\\ SIGQUIT, Ctrl-Z SIGTSTP), or 0. The terminal
+// (Ctrl-C SIGINT, Ctrl-\ SIGQUIT, Ctrl-Z SIGTSTP), or 0. The terminal
 // driver's own signal keys are off while the console runs, so that a pasted
 // text cannot raise them; the console raises them for typed keys instead.
 int TerminalSignalFor(unsigned char key);

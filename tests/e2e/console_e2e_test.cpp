@@ -326,32 +326,7 @@ TEST_F(ConsoleHostTest, SmallTerminalShowsWhatFitsWithoutScrolling) {
 // ---- No terminal -----------------------------------------------------------
 
 TEST_F(ConsoleHostTest, WithoutATerminalOneLineOnStderrAndNoEscapes) {
-  struct Case {
-    const char* name;
-    bool stdinIsTty, stdoutIsTty;
-  } cases[] = {
-      {"stdin not a terminal", false, true},
-      {"stdout not a terminal", true, false},
-      {"neither", false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ClosePty(pty);
-    pty = Pty{};
-    PtyOptions options = TestOptions();
-    options.stdinIsTty = c.stdinIsTty;
-    options.stdoutIsTty = c.stdoutIsTty;
-    options.captureStderr = true;
-    ASSERT_NO_FATAL_FAILURE(Start(MORVANE_CONSOLE_HOST, options));
-    ASSERT_TRUE(WaitExit(pty));
-    EXPECT_TRUE(pty.status.exited && pty.status.exitCode != 0) << DescribeStatus(pty.status);
-    const std::string& err = pty.capturedStderr;
-    EXPECT_TRUE(!err.empty() && err.find('\n') == err.size() - 1) << "one line: \"" << err << "\"";
-    EXPECT_EQ(err.find('\x1b'), std::string::npos);
-    EXPECT_EQ(pty.capturedStdout.find('\x1b'), std::string::npos);
-    EXPECT_EQ(pty.log, "") << "nothing written to the terminal";
-    EXPECT_EQ(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "");
-  }
+  ExpectRefusalWithoutATerminal(MORVANE_CONSOLE_HOST);
 }
 
 }  // namespace

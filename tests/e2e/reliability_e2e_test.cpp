@@ -187,32 +187,7 @@ TEST_F(DemoReliabilityTest, HangUpEndsTheDemo) {
 }
 
 TEST_F(DemoReliabilityTest, WithoutATerminalOneLineOnStderrAndNoEscapes) {
-  struct Case {
-    const char* name;
-    bool stdinIsTty, stdoutIsTty;
-  } cases[] = {
-      {"stdin not a terminal", false, true},
-      {"stdout not a terminal", true, false},
-      {"neither", false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ClosePty(pty);
-    pty = Pty{};
-    PtyOptions options = TestOptions();
-    options.stdinIsTty = c.stdinIsTty;
-    options.stdoutIsTty = c.stdoutIsTty;
-    options.captureStderr = true;
-    ASSERT_NO_FATAL_FAILURE(Start(MORVANE_DEMO, options));
-    ASSERT_TRUE(WaitExit(pty));
-    EXPECT_TRUE(pty.status.exited && pty.status.exitCode != 0) << DescribeStatus(pty.status);
-    const std::string& err = pty.capturedStderr;
-    EXPECT_TRUE(!err.empty() && err.find('\n') == err.size() - 1) << "one line: \"" << err << "\"";
-    EXPECT_EQ(err.find('\x1b'), std::string::npos);
-    EXPECT_EQ(pty.capturedStdout.find('\x1b'), std::string::npos);
-    EXPECT_EQ(pty.log, "") << "nothing written to the terminal";
-    EXPECT_EQ(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "");
-  }
+  ExpectRefusalWithoutATerminal(MORVANE_DEMO);
 }
 
 // ---- Resize storms ---------------------------------------------------------------

@@ -16,17 +16,7 @@ build_dir=${2:-$source_dir/build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 4)
 
 # clang and its fuzzer runtime, on a fresh Debian machine.
-missing=()
-for pkg in clang libclang-rt-14-dev; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+bash "$source_dir/scripts/install-missing.sh" clang libclang-rt-14-dev
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_FUZZ=ON \

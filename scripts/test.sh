@@ -7,17 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-dev}"
 
-missing=()
-for pkg in libvterm-dev libgtest-dev libbenchmark-dev libncurses-dev pkg-config cmake g++; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/install-missing.sh libvterm-dev libgtest-dev libbenchmark-dev libncurses-dev pkg-config cmake g++
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"

@@ -278,8 +278,6 @@ void TerminalClose() {
   CloseWakePipe();
 }
 
-bool TerminalIsOpen() { return terminalShared.open != 0; }
-
 int TerminalSignalFor(unsigned char key) {
   const termios& saved = terminalShared.saved;
   if (!terminalShared.open || !(saved.c_lflag & ISIG) || key == _POSIX_VDISABLE) return 0;

@@ -19,8 +19,6 @@ bool TerminalOpen(std::string* error);
 // Idempotent.
 void TerminalClose();
 
-bool TerminalIsOpen();
-
 // The signal that the terminal's settings, as found, give to a typed key
 // (Ctrl-C SIGINT, Ctrl-\ SIGQUIT, Ctrl-Z SIGTSTP), or 0. The terminal
 // driver's own signal keys are off while the console runs, so that a pasted

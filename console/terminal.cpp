@@ -336,4 +336,8 @@ bool TerminalTakeRepaint() {
   return true;
 }
 
+// Mouse reporting is switched by the terminal layer's modes; until then a
+// request changes nothing.
+void TerminalSetMouseReporting(bool /*on*/) {}
+
 }  // namespace morvane::detail

@@ -36,6 +36,9 @@ int TerminalRead(char* buf, int size, int timeoutMs);
 // a repaint follows the return) and gives up quietly once it hung up.
 void TerminalWrite(std::string_view bytes);
 
+// Switches SGR mouse reporting on or off (a no-op without a terminal).
+void TerminalSetMouseReporting(bool on);
+
 TerminalCaps TerminalCapabilities();
 TermFamily TerminalFamily();
 

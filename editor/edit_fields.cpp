@@ -9,6 +9,7 @@
 namespace morvane {
 
 ScreenColors screenColors;
+EditorSettings editorSettings;
 
 namespace detail {
 

@@ -79,7 +79,7 @@ std::string ShownText(const FieldSpec& field) {
       return ::testing::AssertionFailure()
              << "field at row " << field.row << " col " << field.col << " shows \""
              << ShownText(field) << "\", expected \"" << expected << "\"; cell " << j
-             << " is code " << int{cell.ch} << " in " << int{cell.fg} << " on " << int{cell.bg};
+             << " is code " << static_cast<int>(cell.ch) << " in " << int{cell.fg} << " on " << int{cell.bg};
     }
   }
   return ::testing::AssertionSuccess();

@@ -32,8 +32,10 @@ inline constexpr int kShapeThinTop = 6;  // lines 6-7: overwrite
 inline constexpr int kShapeHalfTop = 4;  // lines 4-7: insert
 inline constexpr int kShapeBottom = 7;
 
+// One character cell. `ch` is the character's code: a code page 437 code
+// (0-255) in the PC text mode.
 struct Cell {
-  unsigned char ch = ' ';
+  char32_t ch = U' ';
   std::uint8_t fg = 7;
   std::uint8_t bg = 0;
   friend bool operator==(const Cell&, const Cell&) = default;
@@ -138,6 +140,24 @@ void FeedKey(std::string_view keyString);
 // The screen model (in either mode). CloseConsole and OpenHeadlessConsole
 // reset it: read it before closing.
 const ScreenModel& Screen();
+
+// ---- The mouse -------------------------------------------------------------
+
+// While reporting is on (off when the console opens, and off again on every
+// way out, like the console's other terminal modes), a left click on the page
+// arrives from PollKey/WaitKey as a key string of its own, made by
+// MouseClickKey: NUL, code 255, then the row and the column as one byte each.
+// No PC key has that form. Other buttons, the wheel, releases and drags make
+// no key.
+void SetMouseReporting(bool on);
+
+struct MouseClick {
+  int row = 0;  // 1-25
+  int col = 0;  // 1-80
+};
+std::string MouseClickKey(int row, int col);
+// The click a key string stands for, or nothing for any other key.
+std::optional<MouseClick> ParseMouseClick(std::string_view key);
 
 // A PC key string for an extended key: NUL followed by the scan code.
 inline std::string ExtendedKey(int scanCode) {

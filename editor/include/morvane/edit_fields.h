@@ -54,6 +54,16 @@ struct ScreenColors {
 };
 extern ScreenColors screenColors;
 
+// Program-wide editor settings, set by the host before calling EditFields,
+// like the colours. The defaults leave the editor exactly as described
+// above.
+struct EditorSettings {
+  // A left click on a field's cell makes that field current with the cursor
+  // on that cell; mouse reporting is on only while EditFields runs.
+  bool mouse = false;
+};
+extern EditorSettings editorSettings;
+
 // How editing ended. A host may ignore it: the texts alone then behave as
 // the editor has always promised. Reading it tells a confirm from a cancel.
 enum class EditResult {

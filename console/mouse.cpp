@@ -1,0 +1,27 @@
+// Mouse clicks as key strings of their own, and switching reporting on.
+#include <morvane/console.h>
+
+#include "terminal.h"
+
+namespace morvane {
+
+namespace {
+constexpr char kClickTag = '\xFF';
+}
+
+std::string MouseClickKey(int row, int col) {
+  return std::string{'\0', kClickTag, static_cast<char>(row), static_cast<char>(col)};
+}
+
+std::optional<MouseClick> ParseMouseClick(std::string_view key) {
+  if (key.size() != 4 || key[0] != '\0' || key[1] != kClickTag) return std::nullopt;
+  MouseClick click{static_cast<unsigned char>(key[2]), static_cast<unsigned char>(key[3])};
+  if (click.row < 1 || click.row > kScreenRows || click.col < 1 || click.col > kScreenCols) {
+    return std::nullopt;
+  }
+  return click;
+}
+
+void SetMouseReporting(bool on) { detail::TerminalSetMouseReporting(on); }
+
+}  // namespace morvane

@@ -39,6 +39,8 @@ struct ConsoleState {
 
   // Keys decoded or scripted, not yet handed out.
   std::vector<std::string> keys;
+  std::vector<bool> keyPasted;  // per queued key: it came from a paste
+  bool lastKeyPasted = false;
   std::size_t nextKey = 0;
   bool inputLost = false;
 
@@ -69,12 +71,19 @@ void EnsureOpen() {
 bool HaveKey() { return console.nextKey < console.keys.size(); }
 
 std::string TakeKey() {
+  console.lastKeyPasted = console.keyPasted[console.nextKey];
   std::string key = std::move(console.keys[console.nextKey++]);
   if (console.nextKey == console.keys.size()) {
     console.keys.clear();
+    console.keyPasted.clear();
     console.nextKey = 0;
   }
   return key;
+}
+
+void QueueKey(std::string key, bool pasted) {
+  console.keys.push_back(std::move(key));
+  console.keyPasted.push_back(pasted);
 }
 
 // Decodes as much of the pending terminal bytes as is whole. With `settle`,
@@ -84,7 +93,7 @@ void DecodePending(bool settle) {
   while (!rest.empty()) {
     detail::DecodeResult r = detail::DecodeKey(rest, settle, console.decoder);
     if (r.status == detail::DecodeStatus::Incomplete) break;
-    if (r.status == detail::DecodeStatus::Key) console.keys.push_back(std::move(r.key));
+    if (r.status == detail::DecodeStatus::Key) QueueKey(std::move(r.key), console.decoder.inPaste);
     rest.remove_prefix(r.consumed == 0 ? 1 : r.consumed);
   }
   console.pendingBytes.erase(0, console.pendingBytes.size() - rest.size());
@@ -191,6 +200,8 @@ void CloseConsole() {
 
 bool InputLost() { return console.inputLost; }
 
+bool KeyFromPaste() { return console.lastKeyPasted; }
+
 void Locate(std::optional<int> row, std::optional<int> col, std::optional<int> visible,
             std::optional<int> top, std::optional<int> bottom) {
   EnsureOpen();
@@ -250,7 +261,7 @@ void FeedKeyBytes(std::string_view terminalBytes) {
 void FeedKey(std::string_view keyString) {
   if (console.mode == Mode::Closed) OpenHeadlessConsole();
   console.inputLost = false;
-  console.keys.emplace_back(keyString);
+  QueueKey(std::string(keyString), false);
 }
 
 const ScreenModel& Screen() { return console.model; }

@@ -123,6 +123,9 @@ void WriteLine(std::string_view text);
 std::string PollKey();
 // Waits for one key and returns it; "" if input is lost.
 std::string WaitKey();
+// True when the last key PollKey or WaitKey returned came from a terminal
+// paste (between bracketed-paste markers), not from a key press.
+bool KeyFromPaste();
 // Sounds the bell; the cursor does not move.
 void Beep();
 

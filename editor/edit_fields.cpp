@@ -15,13 +15,30 @@ namespace detail {
 
 namespace {
 
+// A field's options, as the editor uses them.
+void TakeOptions(Field& f, const FieldOptions& o) {
+  f.hidden = o.hidden;
+  f.upperCase = o.upperCase;
+  f.readOnly = o.readOnly;
+  f.accepts = o.accepts;
+  if (!o.pattern.empty()) {
+    f.pattern = o.pattern.substr(0, static_cast<std::size_t>(f.length));
+    f.pattern.resize(static_cast<std::size_t>(f.length), 'X');  // the rest: any character
+    for (int j = 0; j < f.length; ++j) {
+      if (IsSlotPattern(f.pattern[static_cast<std::size_t>(j)])) f.slots.push_back(j);
+    }
+    if (f.slots.empty()) f.readOnly = true;  // nothing to type into
+  }
+}
+
 // The fields the tables really describe, moved onto the screen.
 std::vector<Field> UsableFields(const std::vector<std::int16_t>& row,
                                 const std::vector<std::int16_t>& col, int count,
                                 const std::vector<std::int16_t>& escLocked,
                                 const std::vector<std::string>& item,
                                 const std::vector<std::int16_t>& length,
-                                const std::vector<std::int16_t>& inputClass) {
+                                const std::vector<std::int16_t>& inputClass,
+                                const std::vector<FieldOptions>* options) {
   std::size_t smallest = std::min({row.size(), col.size(), escLocked.size(), item.size(),
                                    length.size(), inputClass.size()});
   int usable = std::min<long long>(count, static_cast<long long>(smallest) - 1);
@@ -33,33 +50,81 @@ std::vector<Field> UsableFields(const std::vector<std::int16_t>& row,
     f.length = std::clamp<int>(length[n], 1, kScreenCols + 1 - f.col);
     f.inputClass = inputClass[n];
     f.escLocked = escLocked[n] == 1;
+    if (options != nullptr && static_cast<std::size_t>(n) < options->size()) {
+      TakeOptions(f, (*options)[static_cast<std::size_t>(n)]);
+    }
   }
   return fields;
 }
 
-// Every text becomes exactly as long as its field.
-void PreparePass(Editor& ed) {
+// The host's class checks, pointing into the editor's own copy of them.
+void LinkClassChecks(Editor& ed) {
+  if (ed.settings.inputClasses.empty()) return;
   for (int n = 1; n <= ed.count; ++n) {
-    ed.item[n].resize(static_cast<std::size_t>(ed.fields[n].length), ' ');
+    Field& f = ed.fields[n];
+    if (f.inputClass < FirstHostClass) continue;
+    auto check = ed.settings.inputClasses.find(f.inputClass);
+    if (check != ed.settings.inputClasses.end() && check->second) f.classCheck = &check->second;
   }
 }
 
-// Draws every field one cell at a time, in the field colours.
+// Which field Up, Down, PgUp and PgDn lead to from each, passing read-only
+// fields by. False when every field is read-only.
+bool LinkEditable(Editor& ed) {
+  auto slots = static_cast<std::size_t>(ed.count) + 1;
+  ed.nextEditable.assign(slots, 0);
+  ed.previousEditable.assign(slots, 0);
+  int previous = 0;
+  for (int n = 1; n <= ed.count; ++n) {
+    ed.previousEditable[n] = previous != 0 ? previous : n;
+    if (!ed.fields[n].readOnly) previous = n;
+  }
+  if (previous == 0) return false;
+  ed.lastEditable = previous;
+  int next = 0;
+  for (int n = ed.count; n >= 1; --n) {
+    ed.nextEditable[n] = next != 0 ? next : n;
+    if (!ed.fields[n].readOnly) next = n;
+  }
+  ed.firstEditable = next;
+  return true;
+}
+
+// Every text becomes exactly as long as its field.
+void PreparePass(Editor& ed) {
+  for (int n = 1; n <= ed.count; ++n) FitText(ed.fields[n], ed.item[n]);
+}
+
+// Draws every field one cell at a time, in the field colours (read-only
+// fields in theirs).
 void DrawFields(Editor& ed) {
+  const ScreenColors& c = screenColors;
   for (int n = 1; n <= ed.count; ++n) {
     const Field& f = ed.fields[n];
+    int fg = f.readOnly && c.readOnlyForeground >= 0 ? c.readOnlyForeground : c.fieldForeground;
+    int bg = f.readOnly && c.readOnlyBackground >= 0 ? c.readOnlyBackground : c.fieldBackground;
+    std::string shown = ShownText(f, ed.item[n], ed.settings.maskGlyph);
     for (int j = 1; j <= f.length; ++j) {
-      SetColor(screenColors.fieldForeground, screenColors.fieldBackground);
+      SetColor(fg, bg);
       Locate(f.row, f.col + j - 1);
-      WriteText(std::string_view(&ed.item[n][j - 1], 1));
+      WriteText(std::string_view(&shown[j - 1], 1));
     }
   }
 }
 
 // NULs become spaces and trailing spaces go; leading and inner spaces stay.
+// A template with every slot blank comes back empty.
 void FinishPass(Editor& ed) {
   for (int n = 1; n <= ed.count; ++n) {
     std::string& text = ed.item[n];
+    const Field& f = ed.fields[n];
+    if (!f.slots.empty() && std::all_of(f.slots.begin(), f.slots.end(), [&](int at) {
+          char c = text[static_cast<std::size_t>(at)];
+          return c == ' ' || c == '\0';
+        })) {
+      text.clear();
+      continue;
+    }
     std::replace(text.begin(), text.end(), '\0', ' ');
     text.erase(text.find_last_not_of(' ') + 1);
   }
@@ -68,14 +133,45 @@ void FinishPass(Editor& ed) {
 
 constexpr bool IsPrintable(int code) { return code >= 32 && code <= 126; }
 
+// What a call leaves behind on every way out, an exception from a hook
+// included: mouse reporting off, the editor's own key copy wiped, and the
+// editor free for the next call.
+bool editing = false;
+
+struct CallGuard {
+  bool mouse;
+  std::string& key;
+  CallGuard(bool mouseOn, std::string& lastKey) : mouse(mouseOn), key(lastKey) {
+    editing = true;
+    if (mouse) SetMouseReporting(true);
+  }
+  ~CallGuard() {
+    Wipe(key);
+    if (mouse) SetMouseReporting(false);
+    editing = false;
+  }
+  CallGuard(const CallGuard&) = delete;
+  CallGuard& operator=(const CallGuard&) = delete;
+};
+
 EditResult RunEditor(Editor& ed) {
+  std::string key;
+  CallGuard guard(ed.settings.mouse, key);
   Locate(std::nullopt, std::nullopt, 0);
   EditorState& st = ed.state;
   st = EditorState{};
   PreparePass(ed);
   st.currentField = 1;
   DrawFields(ed);
+  if (!LinkEditable(ed)) {  // nothing the user may change
+    FinishPass(ed);
+    return EditResult::Finished;
+  }
   st.cursorColumn = ed.fields[1].col;
+  if (ed.firstEditable != 1 || ed.fields[1].IsTemplate() || ed.settings.enterHook) {
+    MakeCurrent(ed, ed.firstEditable, ed.fields[ed.firstEditable].FirstColumn());
+    if (ed.misused) return EditResult::Abandoned;
+  }
 
   bool placeCursor = true;
   for (;;) {
@@ -85,10 +181,19 @@ EditResult RunEditor(Editor& ed) {
     }
     placeCursor = true;
 
-    std::string key = PollKey();
+    key = PollKey();
     while (key.empty()) {
       if (InputLost()) return EditResult::InputLost;
       key = PollKey();
+    }
+    // A burst of pasted characters that has filled its field drops the
+    // rest; any key pressed ends the burst.
+    bool pasted = KeyFromPaste();
+    if (!pasted) ed.pasteFull = ed.pasteBelled = false;
+    if (std::optional<MouseClick> click = ParseMouseClick(key)) {
+      if (ed.settings.mouse) ClickAt(ed, *click);
+      if (ed.misused) return EditResult::Abandoned;
+      continue;  // no PC key has a click's form: never a command
     }
     st.KeyCode = static_cast<unsigned char>(key.front());
 
@@ -98,19 +203,41 @@ EditResult RunEditor(Editor& ed) {
       continue;  // 27 is no command: back to the loop top
     }
     if (IsPrintable(st.KeyCode)) {
+      if (pasted && ed.pasteFull) {
+        if (!ed.pasteBelled) Beep();  // one bell for all that is dropped
+        ed.pasteBelled = true;
+        placeCursor = false;
+        continue;
+      }
       if (!EnterCharacter(ed, static_cast<unsigned char>(st.KeyCode))) {
         placeCursor = false;  // refused: wait for the next key at once
         continue;
       }
+      if (pasted && st.cursorColumn == ed.current().LastColumn()) ed.pasteFull = true;
       st.KeyCode = kRight;
     } else if (st.KeyCode == 0) {
       st.KeyCode = static_cast<unsigned char>(key.back());  // the scan code
     }
-    if (RunCommandChain(ed) == ChainOutcome::Finish) {
+    if (RunCommandChain(ed) == ChainOutcome::Finish && FinishAllowed(ed)) {
       FinishPass(ed);
       return EditResult::Finished;
     }
+    if (ed.misused) return EditResult::Abandoned;
   }
+}
+
+EditResult Edit(const std::vector<std::int16_t>& row, const std::vector<std::int16_t>& col,
+                const std::int16_t& count, const std::vector<std::int16_t>& escLocked,
+                std::vector<std::string>& item, const std::vector<std::int16_t>& length,
+                const std::vector<std::int16_t>& inputClass,
+                const std::vector<FieldOptions>* options) {
+  if (editing) return EditResult::Abandoned;  // called from a hook: nothing touched
+  Editor ed{{}, item, 0, {}, editorSettings, {}, {}, 1, 1, false, false, false};
+  ed.fields = UsableFields(row, col, count, escLocked, item, length, inputClass, options);
+  ed.count = static_cast<int>(ed.fields.size()) - 1;
+  if (ed.count < 1) return EditResult::Finished;
+  LinkClassChecks(ed);
+  return RunEditor(ed);
 }
 
 }  // namespace
@@ -121,15 +248,34 @@ EditResult EditFields(const std::vector<std::int16_t>& row, const std::vector<st
                       const std::int16_t& count, const std::vector<std::int16_t>& escLocked,
                       std::vector<std::string>& item, const std::vector<std::int16_t>& length,
                       const std::vector<std::int16_t>& inputClass) {
-  detail::Editor ed{detail::UsableFields(row, col, count, escLocked, item, length, inputClass),
-                    item, 0, {}};
-  ed.count = static_cast<int>(ed.fields.size()) - 1;
-  if (ed.count < 1) return EditResult::Finished;
-  return detail::RunEditor(ed);
+  return detail::Edit(row, col, count, escLocked, item, length, inputClass, nullptr);
 }
 
 EditResult EditFields(FieldTable& t) {
-  return EditFields(t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass);
+  return detail::Edit(t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass, &t.options);
+}
+
+int FieldTable::Add(int fieldRow, int fieldCol, int fieldLength, int fieldClass, std::string text,
+                    FieldOptions fieldOptions, int fieldEscLocked) {
+  // Every table as long as the new field needs, slot 0 included.
+  int n = std::max<int>(count, 0) + 1;
+  auto slots = static_cast<std::size_t>(n) + 1;
+  for (auto* table : {&row, &col, &escLocked, &length, &inputClass}) table->resize(slots, 0);
+  item.resize(slots);
+  row[n] = static_cast<std::int16_t>(fieldRow);
+  col[n] = static_cast<std::int16_t>(fieldCol);
+  length[n] = static_cast<std::int16_t>(fieldLength);
+  inputClass[n] = static_cast<std::int16_t>(fieldClass);
+  escLocked[n] = static_cast<std::int16_t>(fieldEscLocked);
+  item[n] = std::move(text);
+  bool plain = !fieldOptions.hidden && !fieldOptions.upperCase && !fieldOptions.readOnly &&
+               fieldOptions.pattern.empty() && !fieldOptions.accepts;
+  if (!plain || !options.empty()) {
+    options.resize(slots);
+    options[n] = std::move(fieldOptions);
+  }
+  count = static_cast<std::int16_t>(n);
+  return n;
 }
 
 }  // namespace morvane

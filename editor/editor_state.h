@@ -2,9 +2,12 @@
 // edit loop, character entry and the command chain.
 #pragma once
 
+#include <morvane/console.h>
 #include <morvane/edit_fields.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvane::detail {
@@ -37,14 +40,32 @@ enum KeyCodes : int {
   kCtrlHome = 119,
 };
 
-// One field as the editor uses it: the host's values, moved onto the screen.
+// A template's slot characters: a digit, a letter, any character.
+constexpr bool IsSlotPattern(char c) { return c == '9' || c == 'A' || c == 'X'; }
+
+// One field as the editor uses it: the host's values, moved onto the screen,
+// with its options.
 struct Field {
   int row = 1;
   int col = 1;
   int length = 1;
   int inputClass = AnyText;
   bool escLocked = false;
+  bool hidden = false;
+  bool upperCase = false;
+  bool readOnly = false;
+  // A template: one pattern character per cell, and the offsets of the
+  // slots in order. Both empty for a plain field.
+  std::string pattern;
+  std::vector<int> slots;
+  std::function<bool(char)> accepts;                     // the field's own check
+  const std::function<bool(char)>* classCheck = nullptr;  // its host class's
   int last() const { return col + length - 1; }  // the field's last column
+  bool IsTemplate() const { return !pattern.empty(); }
+  // Where the cursor may stand: every cell, or a template's slots (a
+  // template without one is read-only, never current).
+  int FirstColumn() const { return IsTemplate() ? col + slots.front() : col; }
+  int LastColumn() const { return IsTemplate() ? col + slots.back() : last(); }
 };
 
 struct EditorState {
@@ -62,6 +83,15 @@ struct Editor {
   std::vector<std::string>& item;
   int count;
   EditorState state;
+  EditorSettings settings;  // the program-wide settings as the call began
+  // The editable neighbours of each field (itself at either end), and the
+  // first and last editable field: every field when none is read-only.
+  std::vector<int> nextEditable, previousEditable;
+  int firstEditable = 1, lastEditable = 1;
+  // A pasted burst that has filled the current field drops its rest.
+  bool pasteFull = false;
+  bool pasteBelled = false;
+  bool misused = false;  // a hook took a field out of the text table
 
   const Field& current() const { return fields[state.currentField]; }
   std::string& text() { return item[state.currentField]; }
@@ -74,9 +104,41 @@ extern std::string clipboard;
 // True when a field of class `inputClass` accepts the character `c`.
 bool ClassAccepts(int inputClass, unsigned char c);
 
+// The character a field stores for `c` (upper-cased in an upper-case
+// field), and whether its class and its checks take it.
+char StoredForm(const Field& f, char c);
+bool FieldAccepts(const Field& f, char c);
+// Whether a template's slot at cell `offset` may hold `c`.
+bool SlotAccepts(const Field& f, int offset, char c);
+
 // Stores a typed printable character at the cursor. False (after the bell)
-// when the field's class refuses it; then nothing changed.
+// when the field refuses it; then nothing changed.
 bool EnterCharacter(Editor& ed, unsigned char c);
+
+// A template's slot characters in order, and the way back into its cells;
+// Scatter refuses (false, nothing changed) slots that do not take theirs.
+std::string GatherSlots(const Field& f, const std::string& text);
+bool ScatterSlots(const Field& f, const std::string& slots, std::string& text);
+
+// Applies `edit` to a template's slots (the cursor on slot k) as if they
+// were one field's text and puts them back, redrawn; refused with the bell
+// (false, nothing changed) when a slot would hold a character it does not
+// take.
+bool EditSlots(Editor& ed, const std::function<void(std::string& slots, std::size_t k)>& edit);
+
+// Overwrites a string's whole buffer before clearing it: for every copy of
+// a hidden text the editor makes.
+void Wipe(std::string& s);
+
+// Hooks. LeaveAllowed runs the leave check of the current field; MakeCurrent
+// moves to `field` with the cursor in `column` and runs the enter hook.
+bool LeaveAllowed(Editor& ed, int field);
+void MakeCurrent(Editor& ed, int field, int column);
+// On finishing: every field's leave check in order; the first that fails
+// becomes current (with the bell) and editing goes on.
+bool FinishAllowed(Editor& ed);
+// A click on a cell of an editable field moves there.
+void ClickAt(Editor& ed, const MouseClick& click);
 
 // What the command chain decided.
 enum class ChainOutcome { Loop, Finish };
@@ -87,5 +149,15 @@ ChainOutcome RunCommandChain(Editor& ed);
 // Writes the first `length` characters of the current field's text from its
 // first column.
 void RedrawCurrent(Editor& ed);
+
+// What the cells of field `f` show for `text`, one character a cell: the
+// text itself, or for a hidden field a mask glyph per character up to its
+// last non-blank (fixed template cells as they are). Never the secret.
+std::string ShownText(const Field& f, const std::string& text, char maskGlyph);
+
+// Fits a text to its field on entry: cut or padded to the length, a
+// template's fixed cells set. A hidden text gets room for an insert first,
+// so that no later edit moves it (leaving a copy behind).
+void FitText(const Field& f, std::string& text);
 
 }  // namespace morvane::detail

@@ -235,15 +235,12 @@ constexpr int kPasteRow = 10;
 constexpr int kPasteCol = 5;
 constexpr int kPasteLength = 70;
 
-// What overwrite typing of `typed` from the first column leaves in a field
-// of `length`: the cursor stops in the last column, which keeps changing.
-std::string Overwritten(const std::string& typed, int length) {
-  std::string field(static_cast<std::size_t>(length), ' ');
-  std::size_t at = 0;
-  for (char c : typed) {
-    field[at] = c;
-    if (at + 1 < field.size()) ++at;
-  }
+// What a paste of `typed` from the first column leaves in a field of
+// `length`: it fills the field as far as it goes, and the rest is dropped
+// (with one bell).
+std::string PasteFilled(const std::string& typed, int length) {
+  std::string field = typed.substr(0, static_cast<std::size_t>(length));
+  field.resize(static_cast<std::size_t>(length), ' ');
   return field;
 }
 
@@ -312,11 +309,11 @@ TEST_F(HostileTest, PastedRawBytesReachTheTerminalOnlyAsGlyphs) {
   // text, never signals, so the program goes on.
   const std::string pasted = crafted + EveryByte();
   std::string written = PasteIntoField5(pasted, false);
-  EXPECT_EQ(FindForeignControl(written), "") << "bytes written for the paste";
-  EXPECT_EQ(pty.bellCount, 0u);
+  EXPECT_EQ(FindForeignControl(written, true), "") << "bytes written for the paste";
+  EXPECT_EQ(pty.bellCount, 1u) << "one bell for what did not fit";
   EXPECT_EQ(pty.title, "");
   EXPECT_EQ(RowBytes437(pty, kPasteRow, kPasteCol, kPasteLength),
-            Overwritten(PrintableAsciiOf(pasted), kPasteLength))
+            PasteFilled(PrintableAsciiOf(pasted), kPasteLength))
       << "a paste arrives as its printable characters; controls are dropped";
   EXPECT_TRUE(ShowsText(pty, 1, 1, "edit host", 7, 0)) << "nothing moved, cleared or scrolled";
   EXPECT_EQ(CursorRow(pty), kPasteRow) << "a paste never moves to another field";
@@ -330,12 +327,12 @@ TEST_F(HostileTest, PastedGlyphsOfEveryCodeStoreOnlyPrintableCharacters) {
   std::string glyphs;
   for (int code = 0; code < 256; ++code) glyphs += Utf8(GlyphOf(static_cast<unsigned char>(code)));
   std::string written = PasteIntoField5(glyphs, true);
-  EXPECT_EQ(FindForeignControl(written), "");
-  EXPECT_EQ(pty.bellCount, 0u);
+  EXPECT_EQ(FindForeignControl(written, true), "");
+  EXPECT_EQ(pty.bellCount, 1u) << "one bell for what did not fit";
   // Code 0 shows as a space; the glyphs of 1-31 and 127 are not typed as
   // controls; 128-255 are not printable: only 32-126 are stored.
   std::string typed = " " + PrintableAsciiOf(EveryByte());
-  EXPECT_EQ(RowBytes437(pty, kPasteRow, kPasteCol, kPasteLength), Overwritten(typed, kPasteLength));
+  EXPECT_EQ(RowBytes437(pty, kPasteRow, kPasteCol, kPasteLength), PasteFilled(typed, kPasteLength));
   EXPECT_EQ(CursorRow(pty), kPasteRow);
   TypeKey(pty, VTERM_KEY_ESCAPE);
   ASSERT_TRUE(WaitExit(pty));

@@ -57,6 +57,14 @@ FieldTable MakeTable(const std::vector<FieldSpec>& fields) {
     t.inputClass.push_back(static_cast<std::int16_t>(f.inputClass));
     t.item.push_back(f.text);
   }
+  for (std::size_t n = 0; n < fields.size(); ++n) {
+    const FieldOptions& o = fields[n].options;
+    if (o.hidden || o.upperCase || o.readOnly || !o.pattern.empty() || o.accepts) {
+      t.options.resize(fields.size() + 1);
+      for (std::size_t k = 0; k < fields.size(); ++k) t.options[k + 1] = fields[k].options;
+      break;
+    }
+  }
   return t;
 }
 
@@ -106,9 +114,14 @@ void CheckCase(const KeyCase& c) {
   FieldTable t = MakeTable(c.fields);
   EXPECT_EQ(RunKeys(t, c.keys), c.result);
   ASSERT_EQ(c.texts.size(), c.fields.size()) << "the case lists a text per field";
+  ASSERT_TRUE(c.shown.empty() || c.shown.size() == c.fields.size()) << "shown: one per field";
   for (std::size_t n = 0; n < c.fields.size(); ++n) {
     EXPECT_EQ(t.item[n + 1], c.texts[n]) << "text of field " << n + 1;
-    EXPECT_TRUE(FieldShows(c.fields[n], c.texts[n])) << "cells of field " << n + 1;
+    const std::string& shown = c.shown.empty() ? c.texts[n] : c.shown[n];
+    EXPECT_TRUE(FieldShows(c.fields[n], shown)) << "cells of field " << n + 1;
+  }
+  if (c.clipboard != nullptr) {
+    EXPECT_EQ(detail::clipboard, c.clipboard);
   }
   EXPECT_EQ(t.item[0], kSlotZeroText);
   if (c.result == EditResult::Finished) {
@@ -128,6 +141,7 @@ void EditorTest::SetUp() {
 void EditorTest::TearDown() {
   CloseConsole();
   screenColors = ScreenColors{};
+  editorSettings = EditorSettings{};
   detail::clipboard.clear();
 }
 

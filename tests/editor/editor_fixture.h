@@ -27,6 +27,7 @@ struct FieldSpec {
   int inputClass = AnyText;
   int escLocked = 0;
   std::string text;
+  FieldOptions options = {};  // a plain field unless set
 };
 
 // PC key strings for the keys the editor knows, and a few it ignores.
@@ -74,7 +75,8 @@ Keys Join(std::initializer_list<Keys> parts);
 std::string KeyNames(const Keys& keys);
 
 // Tables sized count + 1 with slot 0 filled with values the editor must
-// never touch (see kSlotZeroText).
+// never touch (see kSlotZeroText). The options table stays empty unless a
+// field has options.
 FieldTable MakeTable(const std::vector<FieldSpec>& fields);
 inline const std::string kSlotZeroText = "slot zero";
 
@@ -105,6 +107,11 @@ struct KeyCase {
   bool insert = false;             // insert mode afterwards
   unsigned long bells = 0;
   EditResult result = EditResult::InputLost;
+  // What the field cells show, where it differs from the texts (hidden
+  // fields, say): one entry per field, or empty to show the texts.
+  std::vector<std::string> shown = {};
+  // The copy buffer afterwards, when the case checks it.
+  const char* clipboard = nullptr;
 };
 
 // Runs one case in a fresh headless console with an empty copy buffer and

@@ -25,7 +25,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvane {
@@ -38,6 +41,9 @@ enum InputClass : std::int16_t {
   DigitsSpace = 1,  // space and 0-9
   Numeric = 2,      // space, 0-9, minus and full stop (anywhere, any number:
                     // nothing checks that the text is a number)
+  FirstHostClass = 3,  // 3 and up: the host's own classes (editorSettings.
+                       // inputClasses); one the host has not defined
+                       // behaves as AnyText
 };
 
 // The four program-wide colours (PC palette numbers 0-15). The host sets
@@ -51,16 +57,58 @@ struct ScreenColors {
   int pageBackground = 7;
   int fieldForeground = 7;
   int fieldBackground = 1;
+  // Read-only fields (FieldOptions::readOnly); -1 takes the field pair's.
+  int readOnlyForeground = -1;
+  int readOnlyBackground = -1;
 };
 extern ScreenColors screenColors;
 
 // Program-wide editor settings, set by the host before calling EditFields,
 // like the colours. The defaults leave the editor exactly as described
 // above.
+//
+// The hooks are plain callables; an empty one is not called. EditFields
+// takes a copy of the settings when it starts, so a change made while it
+// runs (by a hook, say) counts from the next call on. A hook may draw with
+// the console (Locate, SetColor, WriteText, ...: the editor sets its own
+// colours and cursor again afterwards) and read the table. It may not call
+// EditFields (such a call returns Abandoned at once, touching nothing), nor
+// change the table's sizes or `count` (should the text table lose a field
+// the editor is using, the call ends at once with Abandoned), nor read keys
+// (a key it takes is lost to the editor).
 struct EditorSettings {
   // A left click on a field's cell makes that field current with the cursor
-  // on that cell; mouse reporting is on only while EditFields runs.
+  // on that cell (in a template, on the nearest slot); a click anywhere
+  // else, on a read-only field, or with another button does nothing. The
+  // leave check runs when the click leaves the current field. Mouse
+  // reporting is on only while EditFields runs.
   bool mouse = false;
+
+  // The host's input classes, by number (3 and up): the predicate sees
+  // each printable character typed (after upper-casing, in an upper-case
+  // field) and says whether the field takes it; a refusal rings the bell.
+  // A paste (Ctrl-F5) is refused whole, with the bell, when a character of
+  // the copied text (its trailing blanks aside) is refused.
+  std::map<int, std::function<bool(char)>> inputClasses = {};
+
+  // Called when the user tries to leave field `field` (Up, Down, Enter,
+  // PgUp, PgDn, a click on another field) with its text as it stands, its
+  // trailing blanks left out (a view of the editor's own text, valid during
+  // the call). Returning false keeps the cursor where it was and rings the
+  // bell; a message the check drew stays on the screen. On finishing (Enter
+  // in the last field, Ctrl-F10) every field's check runs in field order
+  // and the first field that fails becomes current instead. Esc, and a key
+  // that stays in the same field, are never checked; read-only fields
+  // never are.
+  std::function<bool(int field, std::string_view text)> leaveCheck = {};
+
+  // Called when field `field` becomes current, the first one included (for
+  // a help line, say).
+  std::function<void(int field)> enterHook = {};
+
+  // The glyph a hidden field shows for each character (a code page 437
+  // code).
+  char maskGlyph = '*';
 };
 extern EditorSettings editorSettings;
 
@@ -71,6 +119,41 @@ enum class EditResult {
   Abandoned,  // Esc in a field that allows it: texts as they stood, padded
   InputLost,  // the console's input is gone (hang-up, end of input, an
               // exhausted headless script): texts as they stood, padded
+};
+
+// What a field is beside its class, set per field in FieldTable::options.
+// A default FieldOptions is a plain field, exactly as described above.
+struct FieldOptions {
+  // Each character is shown as editorSettings.maskGlyph (blanks after the
+  // last character as blanks); the text is kept and returned as typed.
+  // Ctrl-F4 copies nothing (bell), so the secret never reaches the copy
+  // buffer; Ctrl-F5 into the field works. Every copy of the text the editor
+  // makes for itself is wiped before EditFields returns.
+  bool hidden = false;
+  // Letters typed or pasted are stored in upper case (the starting text
+  // stays as given).
+  bool upperCase = false;
+  // Drawn (in the read-only colours), never changed, never current:
+  // Up, Down, Enter, PgUp, PgDn and clicks pass it by. A table whose fields
+  // are all read-only is drawn and finishes at once.
+  bool readOnly = false;
+  // A template such as "99/99/9999" or "AAA-999", one character per cell:
+  // '9' a digit, 'A' a letter, 'X' any character (each slot also takes a
+  // blank); every other character is fixed: shown and returned in place,
+  // skipped by the cursor, changed by no key. Cells past the end of the
+  // pattern are 'X' slots; a field without a slot is read-only. Typing,
+  // Del, Backspace, Home/End, insert and paste act on the slots alone, as if
+  // they were one field; a key that would leave a slot holding a character
+  // it does not take is refused with the bell. A starting text is taken
+  // cell by cell, its fixed cells set to the pattern's characters. On
+  // Finished a template whose slots are all blank comes back empty;
+  // otherwise with its fixed characters in place (trailing blanks removed
+  // as for every field).
+  std::string pattern = {};
+  // The field's own character check, beside its class: a typed character
+  // is stored only when both take it (pastes as for editorSettings.
+  // inputClasses).
+  std::function<bool(char)> accepts = {};
 };
 
 // The field table. Every table is indexed by field number 1 to `count`;
@@ -84,6 +167,14 @@ struct FieldTable {
   std::vector<std::string> item;         // texts: starting on entry, edited on return
   std::vector<std::int16_t> length;      // cells of the field, 1 to 81 - col
   std::vector<std::int16_t> inputClass;  // an InputClass value
+  // Optional, indexed like the others: may be empty or shorter than the
+  // rest; a field without an entry is a plain field.
+  std::vector<FieldOptions> options;
+
+  // Appends a field after the last one (making slot 0 first when the table
+  // is empty) and returns its number. The tables are sized to match.
+  int Add(int row, int col, int length, int inputClass = AnyText, std::string text = {},
+          FieldOptions fieldOptions = {}, int escLocked = 0);
 };
 
 // Edits the fields and returns how editing ended. The seven arguments are
@@ -119,6 +210,8 @@ EditResult EditFields(const std::vector<std::int16_t>& row, const std::vector<st
                       std::vector<std::string>& item, const std::vector<std::int16_t>& length,
                       const std::vector<std::int16_t>& inputClass);
 
+// The same, with the table's per-field options (FieldTable::options).
+// editorSettings apply to both forms.
 EditResult EditFields(FieldTable& table);
 
 }  // namespace morvane

@@ -1,0 +1,82 @@
+// The host's hooks as the editor calls them (the leave check, the enter
+// hook), the checks on finishing, and a mouse click choosing a field.
+#include "editor_state.h"
+
+#include <morvane/console.h>
+
+#include <cstdlib>
+
+namespace morvane::detail {
+
+namespace {
+
+// A hook may not take a field out of the text table; if it did, the call
+// ends at once rather than touch a text that is gone.
+bool TableIntact(Editor& ed) {
+  if (ed.item.size() <= static_cast<std::size_t>(ed.count)) ed.misused = true;
+  return !ed.misused;
+}
+
+// The text a check sees: as it stands, trailing blanks (and NULs) left out.
+std::string_view CheckedText(const std::string& text) {
+  std::size_t end = text.find_last_not_of(std::string_view(" \0", 2));
+  return std::string_view(text).substr(0, end == std::string::npos ? 0 : end + 1);
+}
+
+// The column nearest `column` where the cursor may stand in `f` (the left
+// one of two as near).
+int NearestColumn(const Field& f, int column) {
+  if (!f.IsTemplate()) return column;
+  int best = f.FirstColumn();
+  for (int at : f.slots) {
+    if (std::abs(f.col + at - column) < std::abs(best - column)) best = f.col + at;
+  }
+  return best;
+}
+
+}  // namespace
+
+bool LeaveAllowed(Editor& ed, int field) {
+  if (!ed.settings.leaveCheck || ed.fields[field].readOnly) return true;
+  bool allowed = ed.settings.leaveCheck(field, CheckedText(ed.item[field]));
+  return TableIntact(ed) && allowed;
+}
+
+void MakeCurrent(Editor& ed, int field, int column) {
+  ed.state.currentField = field;
+  ed.state.cursorColumn = column;
+  if (ed.settings.enterHook) {
+    ed.settings.enterHook(field);
+    TableIntact(ed);
+  }
+}
+
+bool FinishAllowed(Editor& ed) {
+  if (!ed.settings.leaveCheck) return true;
+  for (int n = 1; n <= ed.count; ++n) {
+    if (LeaveAllowed(ed, n)) continue;
+    if (ed.misused) return false;
+    Beep();
+    if (n != ed.state.currentField) MakeCurrent(ed, n, ed.fields[n].FirstColumn());
+    return false;
+  }
+  return true;
+}
+
+void ClickAt(Editor& ed, const MouseClick& click) {
+  // Where fields overlap, the one drawn last shows, and takes the click.
+  for (int n = ed.count; n >= 1; --n) {
+    const Field& f = ed.fields[n];
+    if (f.readOnly || f.row != click.row || click.col < f.col || click.col > f.last()) continue;
+    if (n == ed.state.currentField) {
+      ed.state.cursorColumn = NearestColumn(f, click.col);
+    } else if (!LeaveAllowed(ed, ed.state.currentField)) {
+      if (!ed.misused) Beep();
+    } else {
+      MakeCurrent(ed, n, NearestColumn(f, click.col));
+    }
+    return;
+  }
+}
+
+}  // namespace morvane::detail

@@ -104,6 +104,7 @@ int DemoMain() {
     return 1;
   }
   screenColors = ScreenColors{0, 7, 7, 1};
+  editorSettings.mouse = true;
   DrawHelpPage();
 
   FieldTable table = SampleTable();

@@ -23,8 +23,18 @@ using Rng = std::mt19937;
 
 int Pick(Rng& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
 
-// Up to eight fields, none overlapping, all inside the screen.
-std::vector<RefField> RandomFields(Rng& rng) {
+// Kinds for a field: now and then hidden, upper-case, read-only, a template.
+void RandomKinds(Rng& rng, RefField& f) {
+  static const char* const patterns[] = {"99/99/9999", "AAA-999", "(999) 999-9999", "X9A", "--", "9", "A-X"};
+  f.hidden = Pick(rng, 0, 3) == 0;
+  f.upperCase = Pick(rng, 0, 3) == 0;
+  f.readOnly = Pick(rng, 0, 5) == 0;
+  if (Pick(rng, 0, 2) == 0) f.pattern = patterns[Pick(rng, 0, 6)];
+}
+
+// Up to eight fields, none overlapping, all inside the screen; with
+// `kinds`, some of them of the kinds beside the classes.
+std::vector<RefField> RandomFields(Rng& rng, bool kinds = false) {
   std::vector<RefField> fields;
   int wanted = Pick(rng, 1, 8);
   for (int tries = 0; tries < 200 && static_cast<int>(fields.size()) < wanted; ++tries) {
@@ -39,6 +49,7 @@ std::vector<RefField> RandomFields(Rng& rng) {
     const int classes[] = {AnyText, AnyText, DigitsSpace, DigitsSpace, Numeric, Numeric, 3, -2};
     f.inputClass = classes[Pick(rng, 0, 7)];
     f.escLocked = Pick(rng, 0, 3) != 0;
+    if (kinds) RandomKinds(rng, f);
     bool overlaps = false;
     for (const RefField& g : fields) {
       overlaps |= g.row == f.row && f.col <= g.col + g.length - 1 && g.col <= f.col + f.length - 1;
@@ -100,11 +111,20 @@ std::string RandomKey(Rng& rng) {
   return key::CtrlF10;
 }
 
+bool HasKinds(const std::vector<RefField>& fields) {
+  for (const RefField& f : fields) {
+    if (f.hidden || f.upperCase || f.readOnly || !f.pattern.empty()) return true;
+  }
+  return false;
+}
+
 FieldTable TableOf(const std::vector<RefField>& fields, const std::vector<std::string>& texts) {
   std::vector<FieldSpec> specs;
   for (std::size_t n = 0; n < fields.size(); ++n) {
     const RefField& f = fields[n];
-    specs.push_back({f.row, f.col, f.length, f.inputClass, f.escLocked ? 1 : 0, texts[n]});
+    specs.push_back({f.row, f.col, f.length, f.inputClass, f.escLocked ? 1 : 0, texts[n],
+                     {.hidden = f.hidden, .upperCase = f.upperCase, .readOnly = f.readOnly,
+                      .pattern = f.pattern}});
   }
   return MakeTable(specs);
 }
@@ -113,7 +133,8 @@ FieldTable TableOf(const std::vector<RefField>& fields, const std::vector<std::s
 // the call against `want`, the reference state after those keys.
 void CheckPrefix(const std::vector<RefField>& fields, const std::vector<std::string>& texts,
                  const std::string& clipboard, const Keys& script, std::size_t keys,
-                 const RefEditor& before, const RefEditor& want, bool wholeScreen) {
+                 const RefEditor& before, const RefEditor& want, bool wholeScreen,
+                 const RefEditor& start) {
   OpenHeadlessConsole();
   SetColor(kPageFg, kPageBg);
   ClearScreen();
@@ -124,7 +145,13 @@ void CheckPrefix(const std::vector<RefField>& fields, const std::vector<std::str
   const ScreenModel& s = Screen();
   const std::string& last = script[keys - 1];
   const RefField& was = fields[static_cast<std::size_t>(before.field)];
-  bool wasLastField = before.field + 1 == static_cast<int>(fields.size());
+  bool wasLastField = true;  // no field the user may edit after it
+  for (std::size_t n = static_cast<std::size_t>(before.field) + 1; n < fields.size(); ++n) {
+    bool slot = fields[n].pattern.empty() ||
+                fields[n].pattern.find_first_of("9AX") < static_cast<std::size_t>(fields[n].length) ||
+                static_cast<int>(fields[n].pattern.size()) < fields[n].length;
+    wasLastField = wasLastField && (fields[n].readOnly || !slot);
+  }
 
   // Editing ends only by Enter in the last field, Ctrl-F10 or an unlocked Esc.
   if (result == EditResult::Finished) {
@@ -160,7 +187,10 @@ void CheckPrefix(const std::vector<RefField>& fields, const std::vector<std::str
   // The cells of every field show its text, in the field colours.
   for (std::size_t n = 0; n < fields.size(); ++n) {
     const RefField& f = fields[n];
-    const std::string& shown = result == EditResult::Finished ? want.shown[n] : t.item[n + 1];
+    const std::string& shown =
+        result == EditResult::Finished || start.end != RefEnd::Editing || HasKinds(fields)
+            ? want.shown[n]
+            : t.item[n + 1];
     for (int j = 0; j < f.length; ++j) {
       ASSERT_EQ(s.At(f.row, f.col + j),
                 (Cell{static_cast<unsigned char>(shown[static_cast<std::size_t>(j)]), kFieldFg,
@@ -180,6 +210,32 @@ void CheckPrefix(const std::vector<RefField>& fields, const std::vector<std::str
     ASSERT_EQ(written, fieldCells) << "a cell outside every field was written";
   }
 
+  // The kinds' promises: read-only fields and a template's fixed cells
+  // never change, and no cell of a hidden field shows its text.
+  for (std::size_t n = 0; n < fields.size(); ++n) {
+    const RefField& f = fields[n];
+    const std::string& text = t.item[n + 1];
+    if (f.readOnly && result != EditResult::Finished) {
+      ASSERT_EQ(text, start.texts[n]) << "read-only field " << n + 1;
+    }
+    if (!f.pattern.empty() && !(result == EditResult::Finished && text.empty())) {
+      for (int j = 0; j < f.length && j < static_cast<int>(f.pattern.size()); ++j) {
+        char p = f.pattern[static_cast<std::size_t>(j)];
+        if (p == '9' || p == 'A' || p == 'X' || static_cast<std::size_t>(j) >= text.size()) continue;
+        ASSERT_EQ(text[static_cast<std::size_t>(j)], p) << "fixed cell " << j << " of field " << n + 1;
+      }
+    }
+    ASSERT_LE(text.size(), static_cast<std::size_t>(f.length)) << "field " << n + 1;
+    if (f.hidden) {
+      for (int j = 0; j < f.length; ++j) {
+        char32_t ch = s.At(f.row, f.col + j).ch;
+        bool fixed = !f.pattern.empty() && j < static_cast<int>(f.pattern.size()) &&
+                     std::string("9AX").find(f.pattern[static_cast<std::size_t>(j)]) == std::string::npos;
+        ASSERT_TRUE(ch == U' ' || ch == U'*' || fixed) << "hidden field " << n + 1 << " cell " << j;
+      }
+    }
+  }
+
   // And every value is what the reference account says.
   for (std::size_t n = 0; n < fields.size(); ++n) {
     ASSERT_EQ(t.item[n + 1], want.texts[n]) << "field " << n + 1;
@@ -188,15 +244,17 @@ void CheckPrefix(const std::vector<RefField>& fields, const std::vector<std::str
   ASSERT_EQ(detail::clipboard, want.clipboard);
 }
 
-TEST(EditorRandomKeys, EveryKeyKeepsTheInvariantsAndFollowsTheRules) {
+// Runs random scripts over random tables, `withKinds` or plain, until
+// `totalKeys` keys have been checked.
+void RunRandomScripts(std::uint32_t seed, bool withKinds, long totalKeys) {
   OpenHeadlessConsole();
   screenColors = ScreenColors{0, 7, kFieldFg, kFieldBg};
-  Rng rng(0x6d6f7276);
+  Rng rng(seed);
   std::string clipboard;
   long streamKeys = 0;
   int scripts = 0;
-  while (streamKeys < 100000) {
-    std::vector<RefField> fields = RandomFields(rng);
+  while (streamKeys < totalKeys) {
+    std::vector<RefField> fields = RandomFields(rng, withKinds);
     std::vector<std::string> texts;
     for (const RefField& f : fields) texts.push_back(RandomText(rng, f.length));
     // A few calls on the same table, each given back the previous texts.
@@ -214,7 +272,7 @@ TEST(EditorRandomKeys, EveryKeyKeepsTheInvariantsAndFollowsTheRules) {
         SCOPED_TRACE(::testing::Message() << "script " << scripts << ", after key " << k << " of "
                                           << KeyNames(script));
         CheckPrefix(fields, texts, clipboard, script, k, states[k - 1], states[k],
-                    k == script.size());
+                    k == script.size(), states[0]);
         if (::testing::Test::HasFatalFailure()) return;
       }
       texts = ed.texts;
@@ -226,6 +284,14 @@ TEST(EditorRandomKeys, EveryKeyKeepsTheInvariantsAndFollowsTheRules) {
   CloseConsole();
   screenColors = ScreenColors{};
   detail::clipboard.clear();
+}
+
+TEST(EditorRandomKeys, EveryKeyKeepsTheInvariantsAndFollowsTheRules) {
+  RunRandomScripts(0x6d6f7276, false, 100000);
+}
+
+TEST(EditorRandomKeys, FieldKindsKeepTheirPromisesUnderRandomKeys) {
+  RunRandomScripts(0x6b696e64, true, 100000);
 }
 
 }  // namespace

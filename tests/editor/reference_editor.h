@@ -14,6 +14,12 @@ struct RefField {
   int length = 1;
   int inputClass = 0;
   bool escLocked = false;
+  // Kinds: a masked field, capitals, a field never current, a template
+  // ('9' digit, 'A' letter, 'X' any; other characters fixed).
+  bool hidden = false;
+  bool upperCase = false;
+  bool readOnly = false;
+  std::string pattern;
 };
 
 enum class RefEnd { Editing, Finished, Abandoned };
@@ -30,7 +36,9 @@ struct RefEditor {
   std::vector<std::string> shown;  // what the field cells show
 };
 
-// The state on entry: texts fitted, field 0, offset 0, overwrite.
+// The state on entry: texts fitted, the first field the user may edit, its
+// first cell the cursor may stand on, overwrite. With no such field the
+// state is Finished at once.
 RefEditor RefStart(const std::vector<RefField>& fields, const std::vector<std::string>& texts,
                    const std::string& clipboard);
 

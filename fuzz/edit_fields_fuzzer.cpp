@@ -6,12 +6,15 @@
 //            16-bit extremes)
 //   byte 1   flags: 1 keys are terminal bytes, 2 tables of their own sizes,
 //            4 wild values (rows, columns, lengths, classes and Esc locks
-//            anywhere in -128..127), 8 up to three calls on one key stream
+//            anywhere in -128..127), 8 up to three calls on one key stream,
+//            16 field kinds (an options table, and the FieldTable call)
 //   2 bytes  the field colours, foreground and background, as given
 //   6 bytes  with flag 2: the sizes of row, col, escLocked, item, length and
 //            inputClass, 0-11 each (otherwise all count + 1)
 //   per slot from 0 to the largest size - 1: row, col, length, escLocked,
-//            inputClass, then a text length n (0-127) and n text bytes
+//            inputClass, with flag 16 a kind byte (1 hidden, 2 upper-case,
+//            4 read-only, bits 3-5 a template of a small list), then a text
+//            length n (0-127) and n text bytes
 //   the rest the keys: PC key strings (a NUL and the next byte make an
 //            extended key, every other byte an ordinary key), or with flag 1
 //            terminal bytes as a terminal would send them
@@ -22,7 +25,10 @@
 // slot 0 and texts beyond the edited fields are untouched; the cursor is
 // hidden on Finished and otherwise sits inside a field in a valid shape; the
 // screen shows each field's text in the field colours and nothing outside
-// the fields changed; with no field to edit nothing at all changes.
+// the fields changed; with no field to edit nothing at all changes. With
+// kinds: read-only texts and a template's fixed cells never change, and no
+// cell of a hidden field shows anything but the mask, a blank or a fixed
+// template character.
 #include "editor/editor_state.h"
 
 #include <morvane/console.h>
@@ -46,6 +52,9 @@ constexpr int kFlagTerminalBytes = 1;
 constexpr int kFlagOwnSizes = 2;
 constexpr int kFlagWild = 4;
 constexpr int kFlagSeveralCalls = 8;
+constexpr int kFlagKinds = 16;
+
+constexpr const char* kPatterns[] = {"", "99/99/9999", "AAA-999", "X9A", "--", "9", "(999) 99", "A"};
 
 // Page colours painted before editing: every cell outside the fields must
 // keep them.
@@ -85,6 +94,7 @@ std::int16_t Wild(std::uint8_t b) {
 struct Tables {
   std::vector<std::int16_t> row, col, escLocked, length, inputClass;
   std::vector<std::string> item;
+  std::vector<morvane::FieldOptions> options;  // empty without kinds
   std::int16_t count = 0;
 };
 
@@ -106,6 +116,12 @@ Tables ReadTables(Reader& in, std::uint8_t countByte, int flags) {
   std::size_t slots = *std::max_element(std::begin(sizes), std::end(sizes));
   for (std::size_t n = 0; n < slots; ++n) {
     std::uint8_t r = in.Byte(), c = in.Byte(), l = in.Byte(), e = in.Byte(), k = in.Byte();
+    if (flags & kFlagKinds) {
+      std::uint8_t kind = in.Byte();
+      t.options.resize(slots);
+      t.options[n] = {.hidden = (kind & 1) != 0, .upperCase = (kind & 2) != 0,
+                      .readOnly = (kind & 4) != 0, .pattern = kPatterns[(kind >> 3) & 7]};
+    }
     int col = 1 + c % kScreenCols;
     std::int16_t rowValue = wild ? Wild(r) : static_cast<std::int16_t>(1 + r % kScreenRows);
     std::int16_t colValue = wild ? Wild(c) : static_cast<std::int16_t>(col);
@@ -124,7 +140,15 @@ Tables ReadTables(Reader& in, std::uint8_t countByte, int flags) {
 // A field as the header says the editor will use it.
 struct Placed {
   int row, col, length;
+  std::string pattern = {};  // fitted to the length ('X' past its end); "" plain
+  bool hidden = false;
+  bool readOnly = false;
   int last() const { return col + length - 1; }
+  bool Fixed(int j) const {
+    if (pattern.empty()) return false;
+    char p = pattern[static_cast<std::size_t>(j)];
+    return p != '9' && p != 'A' && p != 'X';
+  }
 };
 
 std::vector<Placed> ExpectedFields(const Tables& t) {
@@ -136,7 +160,17 @@ std::vector<Placed> ExpectedFields(const Tables& t) {
     int row = std::clamp<int>(t.row[k], 1, kScreenRows);
     int col = std::clamp<int>(t.col[k], 1, kScreenCols);
     int length = std::clamp<int>(t.length[k], 1, kScreenCols + 1 - col);
-    fields.push_back({row, col, length});
+    Placed f{row, col, length};
+    if (static_cast<std::size_t>(k) < t.options.size()) {
+      const morvane::FieldOptions& o = t.options[static_cast<std::size_t>(k)];
+      f.hidden = o.hidden;
+      f.readOnly = o.readOnly;
+      if (!o.pattern.empty()) {
+        f.pattern = o.pattern.substr(0, static_cast<std::size_t>(length));
+        f.pattern.resize(static_cast<std::size_t>(length), 'X');
+      }
+    }
+    fields.push_back(f);
   }
   return fields;
 }
@@ -224,13 +258,49 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
       Check(cell.fg == fg && cell.bg == bg, "a field cell is not in the field colours", k);
       shown += static_cast<char>(cell.ch);
     }
+    if (f.hidden) {
+      for (int j = 0; j < f.length; ++j) {
+        char c = shown[static_cast<std::size_t>(j)];
+        Check(c == ' ' || c == morvane::editorSettings.maskGlyph ||
+                  (f.Fixed(j) && c == f.pattern[static_cast<std::size_t>(j)]),
+              "a hidden field's cell shows its text", k);
+      }
+      continue;
+    }
     std::string text = t.item[k];
     if (result == EditResult::Finished) {
       // The screen keeps the text as it stood before the clean-up.
       std::replace(shown.begin(), shown.end(), '\0', ' ');
       shown.erase(shown.find_last_not_of(' ') + 1);
+      if (text.empty() && !f.pattern.empty()) continue;  // a blank template comes back empty
     }
     Check(shown == text, "the screen does not show the field's text", k);
+  }
+}
+
+// Read-only texts never change beyond their fitting (and clean-up), and a
+// template's fixed cells keep their characters.
+void CheckKinds(EditResult result, const Tables& t, const std::vector<std::string>& itemsBefore) {
+  std::vector<Placed> fields = ExpectedFields(t);
+  for (std::size_t k = 1; k < fields.size(); ++k) {
+    const Placed& f = fields[k];
+    const std::string& text = t.item[k];
+    if (f.readOnly && f.pattern.empty()) {
+      std::string fitted = itemsBefore[k];
+      fitted.resize(static_cast<std::size_t>(f.length), ' ');
+      if (result == EditResult::Finished) {
+        std::replace(fitted.begin(), fitted.end(), '\0', ' ');
+        fitted.erase(fitted.find_last_not_of(' ') + 1);
+      }
+      Check(text == fitted, "a read-only text changed", static_cast<int>(k));
+    }
+    if (f.pattern.empty() || (result == EditResult::Finished && text.empty())) continue;
+    for (int j = 0; j < f.length && j < static_cast<int>(text.size()); ++j) {
+      if (f.Fixed(j)) {
+        Check(text[static_cast<std::size_t>(j)] == f.pattern[static_cast<std::size_t>(j)],
+              "a template's fixed character changed", static_cast<int>(k));
+      }
+    }
   }
 }
 
@@ -269,9 +339,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int call = 0; call < calls; ++call) {
     std::vector<std::string> itemsBefore = t.item;
     morvane::ScreenModel before = morvane::Screen();
-    EditResult result =
-        morvane::EditFields(t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass);
+    EditResult result;
+    if (flags & kFlagKinds) {
+      morvane::FieldTable table{t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass, t.options};
+      result = morvane::EditFields(table);
+      t.item = std::move(table.item);
+    } else {
+      result = morvane::EditFields(t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass);
+    }
     CheckCall(result, t, itemsBefore, before);
+    if (flags & kFlagKinds) CheckKinds(result, t, itemsBefore);
     if (result == EditResult::InputLost) break;
   }
   morvane::CloseConsole();

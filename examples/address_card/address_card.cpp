@@ -1,6 +1,12 @@
-// An address card: a small data-entry form of its own, built on EditFields.
+// A sign-up card: a data-entry form of its own, built on EditFields, with
+// a field of every kind: a required name (its leave check shows a message),
+// a hidden password, an upper-case member code and a date, each typed into
+// a template, an invitation key in hexadecimal digits (a class of the
+// host's own), and a read-only member number. A help line follows the
+// cursor from field to field.
 //
-//   address_card                  edits a card on the terminal, then prints it
+//   address_card                  fills in the card on the terminal, then
+//                                 prints it
 //   address_card --headless-test  reads key bytes (as a terminal sends them)
 //                                 from standard input, edits the card without
 //                                 a terminal, then prints the bell count,
@@ -8,7 +14,6 @@
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -17,89 +22,118 @@
 
 namespace {
 
+using namespace morvane;
+
+constexpr int kHexDigits = FirstHostClass;  // the card's own input class
+
+constexpr int kHelpRow = 21;
+constexpr int kMessageRow = 22;
+
 struct CardField {
   const char* label;
-  int labelCol;
-  int row, col, length;
-  morvane::InputClass inputClass;
-  int escLocked;  // 1: Esc cannot cancel the card from this field
-  const char* start;
+  const char* help;
 };
 
-constexpr CardField kCard[] = {
-    {"Name", 4, 5, 16, 30, morvane::AnyText, 0, ""},
-    {"Street", 4, 7, 16, 30, morvane::AnyText, 0, ""},
-    {"City", 4, 9, 16, 20, morvane::AnyText, 0, ""},
-    {"Postcode", 40, 9, 50, 5, morvane::DigitsSpace, 0, ""},
-    {"Country", 4, 11, 16, 20, morvane::AnyText, 0, "Netherlands"},
-    {"Phone", 4, 13, 16, 16, morvane::Numeric, 1, ""},
-};
-constexpr int kFieldCount = static_cast<int>(std::size(kCard));
+// Field numbers as FieldTable::Add gives them, in the order added.
+enum Field { kName = 1, kPassword, kCode, kBirth, kInvite, kMember, kFieldCount = kMember };
 
-// Every table has a slot 0 that the editor leaves alone: fields are 1..count.
-morvane::FieldTable CardTable() {
-  morvane::FieldTable t;
-  t.count = kFieldCount;
-  auto slots = static_cast<std::size_t>(kFieldCount + 1);
-  t.row.resize(slots);
-  t.col.resize(slots);
-  t.escLocked.resize(slots);
-  t.item.resize(slots);
-  t.length.resize(slots);
-  t.inputClass.resize(slots);
-  for (int n = 1; n <= kFieldCount; ++n) {
-    const CardField& f = kCard[n - 1];
-    t.row[n] = static_cast<std::int16_t>(f.row);
-    t.col[n] = static_cast<std::int16_t>(f.col);
-    t.length[n] = static_cast<std::int16_t>(f.length);
-    t.inputClass[n] = f.inputClass;
-    t.escLocked[n] = static_cast<std::int16_t>(f.escLocked);
-    t.item[n] = f.start;
-  }
+constexpr CardField kCard[kFieldCount + 1] = {
+    {"", ""},
+    {"Name", "Your name as it should appear on the card (required)"},
+    {"Password", "At least 6 characters; it is never shown"},
+    {"Member code", "Three letters and three digits, as on your letter"},
+    {"Born", "Day, month and year"},
+    {"Invitation", "The hexadecimal key of your invitation (0-9, A-F)"},
+    {"Member no.", "Given by the club; it cannot be changed"},
+};
+
+FieldTable CardTable() {
+  FieldTable t;
+  t.Add(5, 18, 30);                                                      // kName
+  t.Add(7, 18, 16, AnyText, "", {.hidden = true});                       // kPassword
+  t.Add(9, 18, 7, AnyText, "", {.upperCase = true, .pattern = "AAA-999"});  // kCode
+  t.Add(11, 18, 10, AnyText, "", {.pattern = "99/99/9999"});             // kBirth
+  t.Add(13, 18, 8, kHexDigits, "", {.upperCase = true});                 // kInvite
+  t.Add(15, 18, 8, AnyText, "M-004217", {.readOnly = true});             // kMember
   return t;
 }
 
-void DrawCard() {
-  using namespace morvane;
-  SetColor(screenColors.pageForeground, screenColors.pageBackground);
-  ClearScreen();
-  Locate(2, 4);
-  WriteText("Address card");
-  for (const CardField& f : kCard) {
-    Locate(f.row, f.labelCol);
-    WriteText(f.label);
-  }
-  Locate(23, 4);
-  WriteText("Enter: next field (done in the last)   Ctrl-F10: done   Esc: cancel");
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+void WriteAt(int row, int col, std::string_view text) {
+  Locate(row, col);
+  WriteText(text);
 }
 
-const char* ResultName(morvane::EditResult result) {
+// Row `row` blank from column 1, then `text` from column 4, in `fg` on `bg`.
+void WriteLineOf(int row, int fg, int bg, std::string_view text) {
+  SetColor(fg, bg);
+  WriteAt(row, 1, std::string(kScreenCols, ' '));
+  WriteAt(row, 4, text);
+}
+
+void ShowHelp(int field) {
+  WriteLineOf(kHelpRow, screenColors.pageForeground, screenColors.pageBackground, kCard[field].help);
+  WriteLineOf(kMessageRow, screenColors.pageForeground, screenColors.pageBackground, "");
+}
+
+// The name is required and the password needs six characters: a refusal
+// says why on the message row, in yellow on red, until the next field.
+bool CheckField(int field, std::string_view text) {
+  const char* problem = nullptr;
+  if (field == kName && text.find_first_not_of(' ') == std::string_view::npos) {
+    problem = "Please give your name.";
+  } else if (field == kPassword && text.size() < 6) {
+    problem = "The password needs at least 6 characters.";
+  }
+  if (problem == nullptr) return true;
+  WriteLineOf(kMessageRow, 14, 4, problem);
+  return false;
+}
+
+void DrawCard() {
+  SetColor(screenColors.pageForeground, screenColors.pageBackground);
+  ClearScreen();
+  WriteAt(2, 4, "Sign-up card");
+  FieldTable t = CardTable();
+  for (int n = 1; n <= kFieldCount; ++n) WriteAt(t.row[n], 4, kCard[n].label);
+  WriteAt(24, 4, "Enter: next field (done in the last)   Ctrl-F10: done   Esc: cancel");
+}
+
+const char* ResultName(EditResult result) {
   switch (result) {
-    case morvane::EditResult::Finished:
+    case EditResult::Finished:
       return "finished";
-    case morvane::EditResult::Abandoned:
+    case EditResult::Abandoned:
       return "cancelled";
-    case morvane::EditResult::InputLost:
+    case EditResult::InputLost:
       return "input lost";
   }
   return "?";
 }
 
 // The rows of the screen model with their trailing blanks cut, and how
-// often the bell sounded (a refused character, Esc where it is locked).
+// often the bell sounded (a refused character, a refused field change).
 void PrintScreen() {
-  std::printf("bells: %lu\nscreen:\n", morvane::Screen().bellCount);
-  for (int row = 1; row <= morvane::kScreenRows; ++row) {
-    std::string text = morvane::Screen().RowText(row);
+  std::printf("bells: %lu\nscreen:\n", Screen().bellCount);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string text = Screen().RowText(row);
     text.erase(text.find_last_not_of(' ') + 1);
     std::printf("|%s\n", text.c_str());
   }
 }
 
-void PrintCard(morvane::EditResult result, const morvane::FieldTable& card) {
+// The password itself is not printed: only how long it is.
+void PrintCard(EditResult result, const FieldTable& card) {
   std::printf("result: %s\n", ResultName(result));
   for (int n = 1; n <= kFieldCount; ++n) {
-    std::printf("%s: [%s]\n", kCard[n - 1].label, card.item[n].c_str());
+    if (n == kPassword) {
+      std::string used = card.item[n];
+      used.erase(used.find_last_not_of(' ') + 1);
+      std::printf("%s: (%zu characters)\n", kCard[n].label, used.size());
+    } else {
+      std::printf("%s: [%s]\n", kCard[n].label, card.item[n].c_str());
+    }
   }
 }
 
@@ -108,23 +142,28 @@ void PrintCard(morvane::EditResult result, const morvane::FieldTable& card) {
 int main(int argc, char** argv) {
   bool headless = argc > 1 && std::string_view(argv[1]) == "--headless-test";
   if (headless) {
-    morvane::OpenHeadlessConsole();
+    OpenHeadlessConsole();
     std::string keys{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    morvane::FeedKeyBytes(keys);
-  } else if (std::string error; !morvane::OpenConsole(&error)) {
+    FeedKeyBytes(keys);
+  } else if (std::string error; !OpenConsole(&error)) {
     std::fprintf(stderr, "address_card: %s\n", error.c_str());
     return 1;
   }
 
-  // The colours are program-wide: set them before drawing and editing.
-  morvane::screenColors = {.pageForeground = 14, .pageBackground = 1,
-                           .fieldForeground = 0, .fieldBackground = 7};
+  // The colours and the editor's settings are program-wide: set them
+  // before drawing and editing.
+  screenColors = {.pageForeground = 14, .pageBackground = 1, .fieldForeground = 0,
+                  .fieldBackground = 7, .readOnlyForeground = 8, .readOnlyBackground = 7};
+  editorSettings.inputClasses[kHexDigits] = IsHexDigit;
+  editorSettings.leaveCheck = CheckField;
+  editorSettings.enterHook = ShowHelp;
+  editorSettings.mouse = true;
   DrawCard();
-  morvane::FieldTable card = CardTable();
-  morvane::EditResult result = morvane::EditFields(card);
+  FieldTable card = CardTable();
+  EditResult result = EditFields(card);
 
   if (headless) PrintScreen();  // the model is gone once the console closes
-  morvane::CloseConsole();
+  CloseConsole();
   PrintCard(result, card);
-  return result == morvane::EditResult::InputLost ? 1 : 0;
+  return result == EditResult::InputLost ? 1 : 0;
 }

@@ -71,50 +71,62 @@ run_card() {
 # Everything but the screen rows.
 summary() { grep -v '^|' <<<"$1" | grep -v '^screen:$'; }
 
-# Typing, a refused letter and a refused plus sign, Backspace (DEL), Left,
-# Ctrl-F3 (xterm's CSI 1;5R) clearing the pre-filled country, Enter through
-# every field and out of the last.
-keys='Ada Lovelace\r12 St Jame\x7f\x7fmes Square\rLondon\r12a345\r'
-keys+='\x1b[1;5RUnited Kingdom\r+44 20-7946.000\x1b[D\x1b[C0\r'
+# The sign-up card filled in: a digit refused in a letter slot of the member
+# code, a "g" refused by the hexadecimal invitation key, Ctrl-F4 (xterm's
+# CSI 1;5S) refused in the hidden password; lower-case letters stored in
+# capitals; Enter through every field, past the read-only member number.
+keys='Ada Lovelace\rs3cret!\x1b[1;5S\rab1c123\r10121815\r1f0ga\r'
 got=$(run_card "$keys")
 expect_output "card finished" "$(summary "$got")" \
-"bells: 2
+"bells: 3
 result: finished
 Name: [Ada Lovelace]
-Street: [12 St James Square]
-City: [London]
-Postcode: [12345]
-Country: [United Kingdom]
-Phone: [44 20-7946.0000]
+Password: (7 characters)
+Member code: [ABC-123]
+Born: [10/12/1815]
+Invitation: [1F0A]
+Member no.: [M-004217]
 status: 0"
-grep -qxF '|   City        London                  Postcode  12345' <<<"$got" ||
-  fail "the screen shows the typed city and postcode"
+grep -qxF '|   Password      *******' <<<"$got" || fail "the password shows as masks"
+grep -q 's3cret' <<<"$got" && fail "the password's text reached the screen"
+grep -qxF '|   Born          10/12/1815' <<<"$got" || fail "the date shows in its template"
 
-# Esc (a lone ESC at the end of the bytes) cancels: texts come back padded.
+# The name is required: Enter in the empty name rings, says why, and stays.
+got=$(run_card '\r')
+expect_output "the name's check refuses" "$(summary "$got")" \
+"bells: 1
+result: input lost
+Name: [                              ]
+Password: (0 characters)
+Member code: [   -   ]
+Born: [  /  /    ]
+Invitation: [        ]
+Member no.: [M-004217]
+status: 1"
+grep -qxF '|   Please give your name.' <<<"$got" || fail "the name's check shows its message"
+grep -qxF '|   Your name as it should appear on the card (required)' <<<"$got" ||
+  fail "the help line of the name stays"
+
+# Ctrl-F10 (CSI 21;5~) checks every field: the short password becomes current.
+got=$(run_card 'Bob\rabc\x1b[6~\x1b[21;5~')
+grep -qxF '|   The password needs at least 6 characters.' <<<"$got" ||
+  fail "finishing stops at the first field that fails"
+grep -qxF '|   At least 6 characters; it is never shown' <<<"$got" ||
+  fail "the failing field's help line shows"
+
+# Esc (a lone ESC at the end of the bytes) cancels: texts come back padded,
+# templates with their fixed characters.
 got=$(run_card 'Bob\x1b')
 expect_output "card cancelled" "$(summary "$got")" \
 "bells: 0
 result: cancelled
 Name: [Bob                           ]
-Street: [                              ]
-City: [                    ]
-Postcode: [     ]
-Country: [Netherlands         ]
-Phone: [                ]
+Password: (0 characters)
+Member code: [   -   ]
+Born: [  /  /    ]
+Invitation: [        ]
+Member no.: [M-004217]
 status: 0"
-
-# The phone field (PgDn: the last field) refuses Esc; then the keys run out.
-got=$(run_card '\x1b[6~0101\x1b')
-expect_output "Esc refused, then input lost" "$(summary "$got")" \
-"bells: 1
-result: input lost
-Name: [                              ]
-Street: [                              ]
-City: [                    ]
-Postcode: [     ]
-Country: [Netherlands         ]
-Phone: [0101            ]
-status: 1"
 
 # ---- A one-file host built with pkg-config -------------------------------------
 

@@ -74,11 +74,11 @@ void WriteLineOf(int row, int fg, int bg, std::string_view text) {
 
 void ShowHelp(int field) {
   WriteLineOf(kHelpRow, screenColors.pageForeground, screenColors.pageBackground, kCard[field].help);
-  WriteLineOf(kMessageRow, screenColors.pageForeground, screenColors.pageBackground, "");
 }
 
 // The name is required and the password needs six characters: a refusal
-// says why on the message row, in yellow on red, until the next field.
+// says why on the message row, in yellow on red, until a field is left
+// with a text that passes.
 bool CheckField(int field, std::string_view text) {
   const char* problem = nullptr;
   if (field == kName && text.find_first_not_of(' ') == std::string_view::npos) {
@@ -86,7 +86,10 @@ bool CheckField(int field, std::string_view text) {
   } else if (field == kPassword && text.size() < 6) {
     problem = "The password needs at least 6 characters.";
   }
-  if (problem == nullptr) return true;
+  if (problem == nullptr) {
+    WriteLineOf(kMessageRow, screenColors.pageForeground, screenColors.pageBackground, "");
+    return true;
+  }
   WriteLineOf(kMessageRow, 14, 4, problem);
   return false;
 }

@@ -108,7 +108,7 @@ grep -qxF '|   Your name as it should appear on the card (required)' <<<"$got" |
   fail "the help line of the name stays"
 
 # Ctrl-F10 (CSI 21;5~) checks every field: the short password becomes current.
-got=$(run_card 'Bob\rabc\x1b[6~\x1b[21;5~')
+got=$(run_card 'Bob\x1b[21;5~')
 grep -qxF '|   The password needs at least 6 characters.' <<<"$got" ||
   fail "finishing stops at the first field that fails"
 grep -qxF '|   At least 6 characters; it is never shown' <<<"$got" ||

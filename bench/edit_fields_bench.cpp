@@ -49,6 +49,33 @@ morvane::FieldTable DemoTable() {
   return t;
 }
 
+// The same eight fields with every kind and hook in use: a digits
+// template, capitals, a class of the host's own, a hidden field, a date
+// template, a read-only field, and a leave check and an enter hook that
+// let everything pass.
+morvane::FieldTable KindsTable() {
+  morvane::FieldTable t = DemoTable();
+  t.options.resize(9);
+  t.options[1].pattern = "99 99";
+  t.options[2].upperCase = true;
+  t.inputClass[3] = morvane::FirstHostClass;
+  t.options[4].hidden = true;
+  t.options[5].pattern = "XXXXXXXXXXXXXXXXXXXX99/99/9999";
+  t.options[6].readOnly = true;
+  t.options[8].accepts = [](char c) { return c != '#'; };
+  return t;
+}
+
+void SetKindsHooks(bool on) {
+  morvane::editorSettings = morvane::EditorSettings{};
+  if (!on) return;
+  morvane::editorSettings.inputClasses[morvane::FirstHostClass] = [](char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ' ';
+  };
+  morvane::editorSettings.leaveCheck = [](int, std::string_view text) { return text.size() < 100; };
+  morvane::editorSettings.enterHook = [](int field) { benchmark::DoNotOptimize(field); };
+}
+
 // One key both as the PC key string and as the bytes xterm sends for it.
 struct Key {
   std::string pc;
@@ -127,8 +154,9 @@ constexpr int kRounds = 100;
 
 // A stream that ends editing early (or never) would measure the wrong
 // thing: check once that it finishes on its last key.
-bool FinishesOnLastKey(const std::vector<Key>& stream, bool asTerminalBytes) {
-  morvane::FieldTable table = DemoTable();
+bool FinishesOnLastKey(const std::vector<Key>& stream, bool asTerminalBytes,
+                       const morvane::FieldTable& start = DemoTable()) {
+  morvane::FieldTable table = start;
   morvane::OpenHeadlessConsole();
   for (const Key& key : stream) {
     if (asTerminalBytes) {
@@ -161,6 +189,29 @@ void BM_MixedKeyStream(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
 BENCHMARK(BM_MixedKeyStream);
+
+// The same stream over the table with every kind and hook.
+void BM_MixedKeyStreamAllKinds(benchmark::State& state) {
+  const std::vector<Key> stream = MixedStream(kRounds);
+  const morvane::FieldTable start = KindsTable();
+  SetKindsHooks(true);
+  if (!FinishesOnLastKey(stream, false, start)) state.SkipWithError("the key stream ends editing early");
+  for (auto _ : state) {
+    state.PauseTiming();
+    morvane::FieldTable table = start;
+    morvane::OpenHeadlessConsole();
+    for (const Key& key : stream) morvane::FeedKey(key.pc);
+    state.ResumeTiming();
+    if (morvane::EditFields(table) != morvane::EditResult::Finished) {
+      state.SkipWithError("the key stream did not finish editing");
+      break;
+    }
+    benchmark::DoNotOptimize(table.item.data());
+  }
+  SetKindsHooks(false);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_MixedKeyStreamAllKinds);
 
 // The same stream as terminal bytes, decoded as they are queued: the
 // decoder's cost is inside the timing.

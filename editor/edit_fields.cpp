@@ -134,19 +134,16 @@ void FinishPass(Editor& ed) {
 constexpr bool IsPrintable(int code) { return code >= 32 && code <= 126; }
 
 // What a call leaves behind on every way out, an exception from a hook
-// included: mouse reporting off, the editor's own key copy wiped, and the
-// editor free for the next call.
+// included: mouse reporting off, and the editor free for the next call.
 bool editing = false;
 
 struct CallGuard {
   bool mouse;
-  std::string& key;
-  CallGuard(bool mouseOn, std::string& lastKey) : mouse(mouseOn), key(lastKey) {
+  explicit CallGuard(bool mouseOn) : mouse(mouseOn) {
     editing = true;
     if (mouse) SetMouseReporting(true);
   }
   ~CallGuard() {
-    Wipe(key);
     if (mouse) SetMouseReporting(false);
     editing = false;
   }
@@ -154,9 +151,18 @@ struct CallGuard {
   CallGuard& operator=(const CallGuard&) = delete;
 };
 
+// A key typed into a hidden field is a piece of its secret: the editor's
+// copy of it is wiped once the key is handled.
+struct KeyWipe {
+  std::string& key;
+  bool hidden;
+  ~KeyWipe() {
+    if (hidden) Wipe(key);
+  }
+};
+
 EditResult RunEditor(Editor& ed) {
-  std::string key;
-  CallGuard guard(ed.settings.mouse, key);
+  CallGuard guard(ed.settings.mouse);
   Locate(std::nullopt, std::nullopt, 0);
   EditorState& st = ed.state;
   st = EditorState{};
@@ -181,7 +187,8 @@ EditResult RunEditor(Editor& ed) {
     }
     placeCursor = true;
 
-    key = PollKey();
+    std::string key = PollKey();
+    KeyWipe wipe{key, ed.current().hidden};
     while (key.empty()) {
       if (InputLost()) return EditResult::InputLost;
       key = PollKey();
@@ -190,10 +197,12 @@ EditResult RunEditor(Editor& ed) {
     // rest; any key pressed ends the burst.
     bool pasted = KeyFromPaste();
     if (!pasted) ed.pasteFull = ed.pasteBelled = false;
-    if (std::optional<MouseClick> click = ParseMouseClick(key)) {
-      if (ed.settings.mouse) ClickAt(ed, *click);
-      if (ed.misused) return EditResult::Abandoned;
-      continue;  // no PC key has a click's form: never a command
+    if (key.size() == 4 && key[0] == '\0') {  // the form of a click, which no PC key has
+      if (std::optional<MouseClick> click = ParseMouseClick(key)) {
+        if (ed.settings.mouse) ClickAt(ed, *click);
+        if (ed.misused) return EditResult::Abandoned;
+        continue;
+      }
     }
     st.KeyCode = static_cast<unsigned char>(key.front());
 

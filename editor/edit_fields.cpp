@@ -85,11 +85,10 @@ EditResult RunEditor(Editor& ed) {
     }
     placeCursor = true;
 
-    std::string key = PollKey();
-    while (key.empty()) {
-      if (InputLost()) return EditResult::InputLost;
-      key = PollKey();
-    }
+    // Sleeps until a key, a signal, a resize or input loss: no wake-ups
+    // while idle.
+    std::string key = WaitKey();
+    if (key.empty()) return EditResult::InputLost;
     st.KeyCode = static_cast<unsigned char>(key.front());
 
     if (st.KeyCode == kEsc) {

@@ -546,9 +546,11 @@ namespace {
 
 DecodeResult DecodeSwallowed(std::string_view bytes, bool settle, DecoderState& state) {
   SwallowedRun run = FindSwallowedEnd(bytes, state);
+  std::size_t room = kMaxSwallowed - std::min(state.swallowed, kMaxSwallowed);
+  if (run.length >= room) run = {room, true, false};  // at its bound: keys again after it
   state.swallowed += run.length;
-  // The wait ran out, or the run grew past its bound: it ends here.
-  bool cutShort = settle || state.swallowed >= kMaxSwallowed;
+  // The wait ran out: it ends here.
+  bool cutShort = settle;
   if (run.ended || cutShort) state.swallowing = Swallowing::Nothing;
   if (run.length > 0) return DroppedResult(run.length);
   if (run.waitsForSt) {

@@ -131,6 +131,8 @@ void CheckCall(const DecodeResult& r, std::string_view bytes, bool settle, const
   }
 }
 
+// The keys decoded (how many pieces the dropped bytes went in may differ
+// with the reads: a swallowed string goes as it comes).
 struct Decoded {
   DecodeStatus status;
   std::string key;
@@ -148,7 +150,7 @@ void DecodeRest(std::string_view rest, DecoderState& state, std::vector<Decoded>
       r = DecodeKey(rest, true, state);
       CheckCall(r, rest, true, was, state);
     }
-    out.push_back({r.status, r.key});
+    if (r.status == DecodeStatus::Key) out.push_back({r.status, r.key});
     rest.remove_prefix(r.consumed);
   }
 }
@@ -176,7 +178,7 @@ void DecodeInReads(std::string_view bytes, unsigned seed, DecoderState& state,
       DecodeResult r = DecodeKey(rest, false, state);
       CheckCall(r, rest, false, was, state);
       if (r.status == DecodeStatus::Incomplete) break;
-      out.push_back({r.status, r.key});
+      if (r.status == DecodeStatus::Key) out.push_back({r.status, r.key});
       rest.remove_prefix(r.consumed);
     }
     pending.erase(0, pending.size() - rest.size());

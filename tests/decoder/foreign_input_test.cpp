@@ -130,6 +130,35 @@ TEST(KittyAnswer, SetsTheFlagAndTheLoneEscWait) {
   EXPECT_FALSE(state.kittyKeys);
 }
 
+// Bytes recorded from real terminals under X with real key presses: kitty
+// 0.26.5 after `CSI > 1 u`, `CSI ? u` and `CSI c` (Esc, Ctrl-C, Ctrl-\,
+// Ctrl-Z, Ctrl-Home, Ctrl-End, Ctrl-F3, Ctrl-F4, Ctrl-F5, Ctrl-F10, Alt-R,
+// Enter, Tab, Backspace, Ins, Del), and st 0.9 (Ins, Del, Ctrl-Del,
+// Shift-Del, Ctrl-Ins, End, Ctrl-End, Shift-End, Home, Ctrl-Home,
+// Shift-Home, Ctrl-F3, Ctrl-F10, Esc).
+TEST(RecordedTerminals, KittyAndSt) {
+  DecoderState kitty;
+  Decoded fromKitty = DecodeChunks(
+      {Csi("?1u") + Csi("?62;c") + Csi("27u") + Csi("99;5u") + Csi("92;5u") + Csi("122;5u") +
+       Csi("1;5H") + Csi("1;5F") + Csi("1;5R") + Csi("1;5S") + Csi("15;5~") + Csi("21;5~") +
+       Csi("114;3u") + "\r\t\x7f" + Csi("2~") + Csi("3~")},
+      kitty);
+  const std::vector<std::string> kittyKeys = {B(27),  B(3),   B(28),  B(26), N(119), N(117),
+                                              N(96),  N(97),  N(98),  N(103), N(19), B(13),
+                                              B(9),   B(8),   N(82),  N(83)};
+  EXPECT_EQ(fromKitty.keys, kittyKeys) << Names(fromKitty.keys);
+  EXPECT_TRUE(kitty.kittyKeys);
+
+  DecoderState st{TermFamily::St};
+  Decoded fromSt = DecodeChunks({Csi("4h") + Csi("P") + Csi("M") + Csi("2K") + Csi("L") +
+                                 Csi("4~") + Csi("J") + Csi("K") + Csi("H") + Csi("H") +
+                                 Csi("2J") + Csi("1;5R") + Csi("21;5~") + Esc("")},
+                                st);
+  const std::vector<std::string> stKeys = {N(82), N(83), N(147), N(83), N(146), N(79),  N(117),
+                                           N(79), N(71), N(71),  N(71), N(96),  N(103), B(27)};
+  EXPECT_EQ(fromSt.keys, stKeys) << Names(fromSt.keys);
+}
+
 TEST(MouseClicks, OnlyAPlainLeftPressOnThePageIsAClick) {
   struct Case {
     const char* name;

@@ -523,7 +523,21 @@ SwallowedRun FindSwallowedEnd(std::string_view bytes, const DecoderState& state)
   return {0, true, false};
 }
 
-DecodeResult DecodeSwallowed(std::string_view bytes, bool settle, DecoderState& state);
+DecodeResult DecodeSwallowed(std::string_view bytes, bool settle, DecoderState& state) {
+  SwallowedRun run = FindSwallowedEnd(bytes, state);
+  std::size_t room = kMaxSwallowed - std::min(state.swallowed, kMaxSwallowed);
+  if (run.length >= room) run = {room, true, false};  // at its bound: keys again after it
+  state.swallowed += run.length;
+  // Once the wait has run out the run ends here too.
+  if (run.ended || settle) state.swallowing = Swallowing::Nothing;
+  if (run.length > 0) return DroppedResult(run.length);
+  if (run.waitsForSt) {
+    if (!settle) return IncompleteResult();
+    return DroppedResult(1);  // the ESC of an ST that never came
+  }
+  // The run ended before the first byte, which starts something else.
+  return DecodeKey(bytes, settle, state);
+}
 
 }  // namespace
 
@@ -541,27 +555,6 @@ DecodeResult DecodeKey(std::string_view bytes, bool settle, DecoderState& state)
   if (first == 0) return KeyResult(Ext(3), 1);
   return KeyResult(first, 1);
 }
-
-namespace {
-
-DecodeResult DecodeSwallowed(std::string_view bytes, bool settle, DecoderState& state) {
-  SwallowedRun run = FindSwallowedEnd(bytes, state);
-  std::size_t room = kMaxSwallowed - std::min(state.swallowed, kMaxSwallowed);
-  if (run.length >= room) run = {room, true, false};  // at its bound: keys again after it
-  state.swallowed += run.length;
-  // The wait ran out: it ends here.
-  bool cutShort = settle;
-  if (run.ended || cutShort) state.swallowing = Swallowing::Nothing;
-  if (run.length > 0) return DroppedResult(run.length);
-  if (run.waitsForSt) {
-    if (!cutShort) return IncompleteResult();
-    return DroppedResult(1);  // the ESC of an ST that never came
-  }
-  // The run ended before the first byte, which starts something else.
-  return DecodeKey(bytes, settle, state);
-}
-
-}  // namespace
 
 InputWait PendingWait(std::string_view pending, const DecoderState& state) {
   if (state.inPaste) return InputWait::Paste;

@@ -117,6 +117,9 @@ TEST(ForeignInput, StringWithoutEndStopsAtItsBoundOrWhenTheWaitRunsOut) {
 // sends Esc as CSI 27 u; then a lone ESC byte is a split sequence.
 TEST(KittyAnswer, SetsTheFlagAndTheLoneEscWait) {
   DecoderState state;
+  // Alacritty 0.11 answers only the device attributes query.
+  EXPECT_EQ(DecodeChunks({Csi("?6c")}, state).keys, std::vector<std::string>{});
+  EXPECT_FALSE(state.kittyKeys);
   EXPECT_EQ(PendingWait(Esc(""), state), InputWait::EscKey);
   EXPECT_EQ(DecodeChunks({Csi("?1u")}, state).keys, std::vector<std::string>{});
   EXPECT_TRUE(state.kittyKeys);

@@ -111,14 +111,19 @@ std::vector<Row> Rows(const ReportInput& in) {
   Row escRow{"lone Esc to its effect (results page), ms", esc(d), esc(p), 1, "≤ 20", std::nullopt};
   escRow.met = AtMost(escRow.demo, 20.0);
   add(escRow);
+  auto kittyEsc = [](const Figures& f) { return f.ran ? f.kittyEscMs : std::nullopt; };
+  Row kittyEscRow{"Esc with the kitty keyboard protocol (`CSI 27u`) to its effect, ms",
+                  kittyEsc(d), kittyEsc(p), 1, "≤ 5", std::nullopt};
+  kittyEscRow.met = AtMost(kittyEscRow.demo, 5.0);
+  add(kittyEscRow);
 
   auto cpu = [](const Figures& f) { return f.ran ? f.idleCpuPercent : std::nullopt; };
   auto wake = [](const Figures& f) { return f.ran ? f.idleWakeupsPerSecond : std::nullopt; };
   Row cpuRow{"idle: CPU, % of one core", cpu(d), cpu(p), 3, "< 0.5", std::nullopt};
   cpuRow.met = Below(cpuRow.demo, 0.5);
   add(cpuRow);
-  Row wakeRow{"idle: wake-ups per second", wake(d), wake(p), 1, "≤ 20", std::nullopt};
-  wakeRow.met = AtMost(wakeRow.demo, 20.0);
+  Row wakeRow{"idle: wake-ups per second", wake(d), wake(p), 1, "0", std::nullopt};
+  wakeRow.met = AtMost(wakeRow.demo, 0.5);
   add(wakeRow);
 
   auto mib = [](const Figures& f) -> std::optional<double> {
@@ -210,6 +215,10 @@ void AppendMethod(std::string& out, const ReportInput& in) {
   out += "- **Lone Esc**: Esc in field 2, where it ends editing; time to the first byte of the "
          "results page. The peer keeps ncurses' default Esc wait (`ESCDELAY`, 1000 ms), as a "
          "program does unless its developer changes it.\n";
+  out += "- **Esc with the kitty keyboard protocol**: a second session of the demo, which is "
+         "sent the answer of a terminal that speaks the protocol (`CSI ? 1 u`), then Esc in "
+         "the protocol's form (`CSI 27u`), a sequence of its own that needs no wait; time to "
+         "the first byte of the results page. The peer does not speak the protocol.\n";
   out += "- **Peak resident memory**: `VmHWM` of `/proc/<pid>/status`, read at the results "
          "page, just before the program ends.\n";
   out += "- **Headless**: `morvane-bench` (Google Benchmark) runs `EditFields` over the demo's "

@@ -239,6 +239,25 @@ void MeasureEsc(PtySession& session, Figures& figures) {
   if (!figures.escShowedResults) figures.error += "Esc did not bring up the results page; ";
 }
 
+bool StartAndPaint(Subject& subject, const std::string& program);
+
+// Esc as a terminal speaking the kitty keyboard protocol sends it, after
+// answering the protocol's query the way such a terminal does: no wait.
+void MeasureKittyEsc(const std::string& program, Figures& figures) {
+  Subject subject;
+  if (!StartAndPaint(subject, program)) return;
+  WriteAll(subject.session, "\x1b[?1u", kStepLimit);
+  ReadUntilQuiet(subject.session, kKeyQuiet, kStepLimit, kKeyQuiet);
+  TimedKey esc = PressTimed(subject.session, "\x1b[27u", kPaintQuiet, kStepLimit);
+  if (esc.text.find("item$(2)") != std::string::npos) {
+    figures.kittyEscMs = esc.latencyMs;
+  } else {
+    figures.error += "Esc in the kitty protocol's form did not bring up the results page; ";
+  }
+  WriteAll(subject.session, "x", kStepLimit);
+  EndSession(subject.session, Millis(2000));
+}
+
 // Starts the program and reads its first paint. False if it never painted.
 bool StartAndPaint(Subject& subject, const std::string& program) {
   Figures& figures = subject.figures;
@@ -279,6 +298,9 @@ std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
     s->figures.ran = true;
   }
   for (Subject* s : live) EndSession(s->session, Millis(2000));
+  if (!live.empty() && live.front() == &subjects.front()) {
+    MeasureKittyEsc(programs.front(), subjects.front().figures);
+  }
   std::vector<Figures> figures;
   for (Subject& s : subjects) figures.push_back(std::move(s.figures));
   return figures;

@@ -1,6 +1,7 @@
 // The user session that the measuring program plays against each program:
 // start and first paint, typing in field 2 in both modes, a large paste,
-// three idle seconds, a lone Esc, and the results page.
+// three idle seconds, a lone Esc, and the results page; then, for the first
+// program, Esc in the kitty keyboard protocol's form in a session of its own.
 #pragma once
 
 #include "proc_stats.h"
@@ -39,6 +40,10 @@ struct Figures {
 
   std::optional<double> escMs;  // Esc written to the first byte of the results page
   bool escShowedResults = false;
+  // The same in a second session that has answered the kitty keyboard
+  // protocol's query (`CSI ? 1 u`) and sends Esc as `CSI 27 u`; measured for
+  // the first program only (the peer does not speak the protocol).
+  std::optional<double> kittyEscMs;
 
   std::optional<double> idleCpuPercent;  // of one core over the idle time
   std::optional<double> idleWakeupsPerSecond;

@@ -3,6 +3,7 @@
 // the decoder (or by the caller's script).
 #include <morvane/console.h>
 
+#include "input_wait.h"
 #include "key_decoder.h"
 #include "render.h"
 #include "screen_ops.h"
@@ -11,6 +12,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace morvane {
@@ -19,12 +22,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the bytes of a possible escape sequence may wait for the rest
-// before they settle (a lone ESC then is the Esc key).
-constexpr auto kEscWait = std::chrono::milliseconds(15);
-// The longest PollKey sleeps while nothing waits: an idle editor wakes at
-// most 17 times a second and a key never waits on the sleep (poll wakes).
-constexpr int kIdleWaitMs = 60;
+// The longest PollKey sleeps while nothing waits: a host's loop around it
+// wakes at most 17 times a second and a key never waits on the sleep (poll
+// wakes). WaitKey sleeps until something happens.
+constexpr int kPollIdleMs = 60;
+constexpr int kWaitForever = -1;
 
 enum class Mode {
   Closed,     // nothing opened yet
@@ -44,11 +46,12 @@ struct ConsoleState {
   std::size_t nextKey = 0;
   bool inputLost = false;
 
-  // Terminal input not yet decoded, and the wait for the rest of it.
+  // Terminal input not yet decoded, and when its last byte arrived: what
+  // has begun settles a wait (by its kind, see input_wait.h) after that.
   std::string pendingBytes;
   detail::DecoderState decoder;
-  bool escPending = false;
-  Clock::time_point escDeadline;
+  Clock::time_point lastInput;
+  int escDelayMs = detail::kDefaultEscDelayMs;
 
   // What the terminal shows, and the bytes of the next update.
   detail::ShownState shown;
@@ -97,12 +100,21 @@ void DecodePending(bool settle) {
     rest.remove_prefix(r.consumed == 0 ? 1 : r.consumed);
   }
   console.pendingBytes.erase(0, console.pendingBytes.size() - rest.size());
-  if (console.pendingBytes.empty()) {
-    console.escPending = false;
-  } else if (!console.escPending) {
-    console.escPending = true;
-    console.escDeadline = Clock::now() + kEscWait;
-  }
+}
+
+// When what the terminal has begun to send must settle, if anything has.
+std::optional<Clock::time_point> SettleDeadline() {
+  auto after = detail::SettleAfter(detail::PendingWait(console.pendingBytes, console.decoder),
+                                   console.escDelayMs);
+  if (!after) return std::nullopt;
+  return console.lastInput + *after;
+}
+
+// The wait ran out: partial input is decided, and a paste or a terminal
+// string that never ended ends.
+void SettlePending() {
+  DecodePending(true);
+  detail::EndStalledInput(console.decoder);
 }
 
 // Sends the model's changes to the terminal.
@@ -124,17 +136,24 @@ void ReadTerminal(int timeoutMs) {
     DecodePending(true);
     return;
   }
-  if (n > 0) console.pendingBytes.append(buf, static_cast<std::size_t>(n));
+  if (n > 0) {
+    console.pendingBytes.append(buf, static_cast<std::size_t>(n));
+    console.lastInput = Clock::now();
+  }
   DecodePending(false);
-  if (console.escPending && Clock::now() >= console.escDeadline) DecodePending(true);
+  auto deadline = SettleDeadline();
+  if (deadline && Clock::now() >= *deadline) SettlePending();
 }
 
-// How long to sleep when nothing is pending: until a partial sequence must
-// settle, or the idle bound.
-int WaitBudgetMs() {
-  if (!console.escPending) return kIdleWaitMs;
-  auto left = std::chrono::ceil<std::chrono::milliseconds>(console.escDeadline - Clock::now());
-  return static_cast<int>(std::max<long long>(0, left.count()));
+// How long to sleep for input: until what has begun must settle, and at
+// most `idleMs` (kWaitForever: no bound).
+int WaitBudgetMs(int idleMs) {
+  auto deadline = SettleDeadline();
+  if (!deadline) return idleMs;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+  long long ms = std::max<long long>(0, left.count());
+  if (idleMs != kWaitForever) ms = std::min<long long>(ms, idleMs);
+  return static_cast<int>(ms);
 }
 
 // Takes the next key; a typed signal key (Ctrl-C, Ctrl-Z, Ctrl-\) is not
@@ -151,7 +170,9 @@ bool TakeTerminalKey(std::string& key) {
   return false;
 }
 
-std::string PollTerminal() {
+// One round of reading: the next key, or "" after sleeping at most
+// `idleMs` for one (woken early by a signal, a resize or a resume).
+std::string PollTerminal(int idleMs) {
   std::string key;
   if (TakeTerminalKey(key)) return key;
   if (console.inputLost) return {};
@@ -160,7 +181,7 @@ std::string PollTerminal() {
   // Nothing waits: the program is about to wait, so bring the screen up to
   // date, unless a paste is still arriving (one update at its end is enough).
   if (!console.decoder.inPaste) Flush();
-  ReadTerminal(WaitBudgetMs());
+  ReadTerminal(WaitBudgetMs(idleMs));
   if (TakeTerminalKey(key)) return key;
   if (console.decoder.inPaste) Flush();  // a paste that stalls still shows
   return {};
@@ -182,6 +203,7 @@ bool OpenConsole(std::string* error) {
   console.inputLost = false;
   console.caps = detail::TerminalCapabilities();
   console.decoder.family = detail::TerminalFamily();
+  console.escDelayMs = detail::EscDelayMs(std::getenv("ESCDELAY"));
   return true;
 }
 
@@ -235,7 +257,7 @@ void Beep() {
 
 std::string PollKey() {
   EnsureOpen();
-  if (console.mode == Mode::Terminal) return PollTerminal();
+  if (console.mode == Mode::Terminal) return PollTerminal(kPollIdleMs);
   if (HaveKey()) return TakeKey();
   console.inputLost = true;  // a headless script that has run out
   return {};
@@ -245,7 +267,7 @@ std::string WaitKey() {
   EnsureOpen();
   if (console.mode != Mode::Terminal) return PollKey();
   for (;;) {
-    std::string key = PollTerminal();
+    std::string key = PollTerminal(kWaitForever);
     if (!key.empty() || console.inputLost) return key;
   }
 }
@@ -256,6 +278,13 @@ void FeedKeyBytes(std::string_view terminalBytes) {
   console.inputLost = false;
   console.pendingBytes.append(terminalBytes);
   DecodePending(true);
+  detail::EndSwallowing(console.decoder);  // each call is decoded to its end
+}
+
+void SetMouseReporting(bool on) {
+  EnsureOpen();
+  detail::TerminalSetMouseReporting(on);
+  console.decoder.mouseClicks = on;
 }
 
 void FeedKey(std::string_view keyString) {

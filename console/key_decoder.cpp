@@ -10,6 +10,14 @@
 // its final byte and first parameter; its modifier parameter is folded into
 // the PC code there. Inside a bracketed paste only the end marker counts.
 //
+// Terminal-generated input is swallowed whole, never typed: reports with a
+// leader byte (`CSI ? ...`, `CSI < ...`), X10 mouse reports (`CSI M` and
+// three bytes), OSC, DCS, APC, PM and SOS strings up to their terminator,
+// and a CSI longer than any key up to its final byte. What began in one
+// read and goes on in the next is swallowed through DecoderState, with a
+// bound on its length; the console ends it too when its wait runs out.
+// Bytes 0x80-0x9F are UTF-8 continuation bytes here, never C1 controls.
+//
 // Terminal quirks a strict ECMA-48 parser gets wrong, handled here:
 //   the Linux console's F1-F5 `ESC [ [ A`..`E` (the second '[' is a final);
 //   rxvt's `CSI n $` (Shift), whose '$' is an intermediate byte;
@@ -19,16 +27,44 @@
 
 #include "key_tables.h"
 
+#include <morvane/console.h>
+
+#include <algorithm>
+
 namespace morvane::detail {
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kDel = 0x7F;
 constexpr unsigned char kBackspace = 0x08;
+constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kCan = 0x18;  // CAN and SUB cancel a string
+constexpr unsigned char kSub = 0x1A;
 
 // No key sequence is longer; a run without a final byte is cut here so that
 // garbage cannot hold the decoder in Incomplete for ever.
 constexpr std::size_t kMaxSequenceLength = 64;
+
+// The most bytes one swallowed string or CSI tail may hold: past it what
+// follows is read as keys again, so a stream that never ends cannot eat the
+// keyboard for ever.
+constexpr std::size_t kMaxSwallowed = 1 << 16;
+
+// An X10 mouse report's bytes after `CSI M`: button, column, row.
+constexpr std::size_t kX10ReportBytes = 3;
+
+// The kitty keyboard protocol's "disambiguate escape codes" flag, as its
+// query's answer `CSI ? flags u` reports it. The console's terminal side
+// sends, at open: `CSI > 1 u` (push the flag), `CSI ? u` (the query) and
+// `CSI c` (primary device attributes, answered by every terminal, so an
+// answer `CSI ? ... c` without a `CSI ? flags u` before it means the
+// protocol is not there). Both answers are swallowed; the first sets
+// DecoderState::kittyKeys.
+constexpr int kKittyDisambiguate = 1;
+
+// SGR mouse reports `CSI < b ; x ; y M` (press) and `... m` (release): b 0
+// is the left button with no modifier and no motion.
+constexpr int kMouseLeftPress = 0;
 
 constexpr int kPasteStart = 200;  // CSI 200~
 constexpr int kPasteEnd = 201;    // CSI 201~
@@ -146,18 +182,28 @@ bool IsIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
 unsigned ModifierBits(int m) { return m > 1 ? static_cast<unsigned>(m - 1) & kModifierMask : 0; }
 
 // A sequence's outcome before the Alt prefix and the fold: status and
-// consumed as in DecodeResult, `key` valid when status is Key.
+// consumed as in DecodeResult, `key` valid when status is Key, unless
+// `direct` holds a key string that needs no fold (a mouse click).
 struct Sequence {
   DecodeStatus status;
   std::size_t consumed;
   KeyEvent key;
+  std::string direct;
 };
 
 Sequence SequenceKey(KeyEvent key, std::size_t consumed) {
-  return {DecodeStatus::Key, consumed, key};
+  return {DecodeStatus::Key, consumed, key, {}};
 }
-Sequence SequenceDropped(std::size_t consumed) { return {DecodeStatus::Dropped, consumed, {}}; }
-Sequence SequenceIncomplete() { return {DecodeStatus::Incomplete, 0, {}}; }
+Sequence SequenceDirect(std::string key, std::size_t consumed) {
+  return {DecodeStatus::Key, consumed, {}, std::move(key)};
+}
+Sequence SequenceDropped(std::size_t consumed) { return {DecodeStatus::Dropped, consumed, {}, {}}; }
+Sequence SequenceIncomplete() { return {DecodeStatus::Incomplete, 0, {}, {}}; }
+
+void StartSwallowing(Swallowing what, DecoderState& state) {
+  state.swallowing = what;
+  state.swallowed = 0;
+}
 
 // Alt-[ and Alt-O send the CSI and SS3 introducers; only the Esc wait running
 // out, or a byte that cannot go on, tells them from a sequence.
@@ -205,8 +251,17 @@ Sequence DispatchCsi(unsigned char final, const Params& params, std::size_t cons
       }
       break;
     default:
-      // A bare CSI M starts an X10 mouse report; the console never asks for one.
-      if (final == 'M' && params.count == 0) return SequenceDropped(consumed);
+      if (state.family == TermFamily::St && params.count <= 1) {
+        key = StKey(final, params.Value(0));
+        if (key.id != KeyId::None) break;
+      }
+      // A bare CSI M starts an X10 mouse report (left on by a program that
+      // crashed, say): its three bytes go too. rxvt's CSI b;x;y M as well.
+      if (final == 'M' && params.count == 0) {
+        StartSwallowing(Swallowing::MouseBytes, state);
+        return SequenceDropped(consumed);
+      }
+      if (final == 'M' && params.count >= 3) return SequenceDropped(consumed);
       key = CsiLetterKey(final);
       // CSI 1 ; m X, or the older CSI m X without the 1.
       modifier = params.count >= 2 ? params.Value(1) : params.Value(0);
@@ -215,6 +270,25 @@ Sequence DispatchCsi(unsigned char final, const Params& params, std::size_t cons
   if (key.id == KeyId::None) return SequenceDropped(consumed);
   key.mods |= ModifierBits(modifier);
   return SequenceKey(key, consumed);
+}
+
+// Replies and reports with a leader byte: never keys, but two of them
+// matter. `CSI ? flags u` answers the kitty keyboard query; an SGR mouse
+// report is a click when it is a plain left-button press on the page while
+// reporting is on (releases, other buttons, the wheel and drags are not).
+Sequence DispatchReport(unsigned char leader, unsigned char final, const Params& params,
+                        std::size_t consumed, DecoderState& state) {
+  if (leader == '?' && final == 'u') {
+    state.kittyKeys = (params.Value(0) & kKittyDisambiguate) != 0;
+  } else if (leader == '<' && final == 'M' && state.mouseClicks && params.count == 3 &&
+             params.Value(0) == kMouseLeftPress) {
+    int col = params.Value(1);
+    int row = params.Value(2);
+    if (row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols) {
+      return SequenceDirect(MouseClickKey(row, col), consumed);
+    }
+  }
+  return SequenceDropped(consumed);
 }
 
 // Pre: bytes starts with ESC [.
@@ -254,13 +328,17 @@ Sequence ParseCsi(std::string_view bytes, bool settle, DecoderState& state) {
       }
       malformed = true;
     } else if (IsFinal(c)) {
-      if (leader != 0 || malformed) return SequenceDropped(i + 1);
+      if (malformed) return SequenceDropped(i + 1);
+      if (leader != 0) return DispatchReport(leader, c, params, i + 1, state);
       return DispatchCsi(c, params, i + 1, state);
     } else {
       // A control or non-ASCII byte cannot go on: swallow what came before it.
       return i == 2 ? AltIntroducer('[') : SequenceDropped(i);
     }
-    if (i + 1 >= kMaxSequenceLength) return SequenceDropped(i + 1);
+    if (i + 1 >= kMaxSequenceLength) {
+      StartSwallowing(Swallowing::CsiTail, state);
+      return SequenceDropped(i + 1);
+    }
   }
   return settle ? SequenceDropped(size) : SequenceIncomplete();
 }
@@ -285,7 +363,10 @@ Sequence ParseSs3(std::string_view bytes, bool settle, DecoderState& state) {
     } else {
       return i == 2 ? AltIntroducer('O') : SequenceDropped(i);
     }
-    if (i + 1 >= kMaxSequenceLength) return SequenceDropped(i + 1);
+    if (i + 1 >= kMaxSequenceLength) {
+      StartSwallowing(Swallowing::CsiTail, state);
+      return SequenceDropped(i + 1);
+    }
   }
   return settle ? SequenceDropped(size) : SequenceIncomplete();
 }
@@ -306,6 +387,11 @@ DecodeResult FoldSequence(const Sequence& sequence, std::size_t prefix, unsigned
     case DecodeStatus::Key:
       break;
   }
+  if (!sequence.direct.empty()) {
+    // Alt with a mouse click is no key.
+    if (prefix > 0) return DroppedResult(prefix + sequence.consumed);
+    return {DecodeStatus::Key, sequence.consumed, sequence.direct};
+  }
   KeyEvent key = sequence.key;
   key.mods |= extraMods;
   PcCode code = FoldModifiers(key);
@@ -325,12 +411,38 @@ DecodeResult DecodeAltEscape(std::string_view bytes, bool settle, DecoderState& 
   return KeyResult(Ext(1), 2);
 }
 
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) open a
+// string. Alone they are Alt keys too (Alt-], Alt-P, Alt-X), so a string is
+// taken to begin only when the byte after the introducer is one terminals
+// begin theirs with: a parameter or intermediate byte (`OSC 11;rgb:...`,
+// `DCS 1$r...`, `DCS >|...`), OSC's `l`/`L` title reports, APC's `G`
+// (kitty graphics replies).
+bool StartsString(unsigned char introducer, unsigned char first) {
+  bool parameterLike = first >= 0x20 && first <= 0x3F;
+  switch (introducer) {
+    case ']':
+      return IsDigit(first) || first == 'l' || first == 'L';
+    case 'P':
+    case '^':
+    case 'X':
+      return parameterLike;
+    case '_':
+      return parameterLike || first == 'G';
+    default:
+      return false;
+  }
+}
+
 // Pre: bytes starts with ESC.
 DecodeResult DecodeEscape(std::string_view bytes, bool settle, DecoderState& state) {
   if (bytes.size() == 1) return settle ? KeyResult(27, 1) : IncompleteResult();
   auto next = static_cast<unsigned char>(bytes[1]);
   if (next == '[' || next == 'O') return FoldSequence(ParseSequence(bytes, settle, state), 0, 0);
   if (next == kEsc) return DecodeAltEscape(bytes, settle, state);
+  if (bytes.size() >= 3 && StartsString(next, static_cast<unsigned char>(bytes[2]))) {
+    StartSwallowing(Swallowing::String, state);
+    return DroppedResult(2);
+  }
   if (next < 0x80) {
     // The Linux console sends Shift-Tab as ESC TAB (kcbt=\E^I).
     if (next == '\t' && state.family == TermFamily::Linux) return KeyResult(Ext(15), 2);
@@ -370,10 +482,68 @@ DecodeResult DecodePasted(std::string_view bytes, bool settle, DecoderState& sta
   return DroppedResult(1);
 }
 
+bool IsCsiTailByte(unsigned char c) { return c >= 0x20 && c <= 0x3F; }
+
+// Where swallowed input ends: how many of `bytes` belong to it, and whether
+// its end is among them. A string ends with BEL, ST (ESC \), CAN or SUB, or
+// where an ESC starts something else; a CSI tail with its final byte or any
+// byte that cannot be part of it; an X10 report after its three bytes.
+struct SwallowedRun {
+  std::size_t length;
+  bool ended;
+  bool waitsForSt;  // the run stops at an ESC that may start ST
+};
+
+SwallowedRun FindSwallowedEnd(std::string_view bytes, const DecoderState& state) {
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  switch (state.swallowing) {
+    case Swallowing::MouseBytes: {
+      std::size_t left = kX10ReportBytes - std::min(state.swallowed, kX10ReportBytes);
+      std::size_t take = std::min(left, size);
+      return {take, take == left, false};
+    }
+    case Swallowing::CsiTail:
+      while (i < size && IsCsiTailByte(static_cast<unsigned char>(bytes[i]))) ++i;
+      if (i == size) return {i, false, false};
+      return {IsFinal(static_cast<unsigned char>(bytes[i])) ? i + 1 : i, true, false};
+    case Swallowing::String:
+      for (; i < size; ++i) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == kBel || c == kCan || c == kSub) return {i + 1, true, false};
+        if (c == kEsc) {
+          if (i + 1 == size) return {i, false, true};
+          return {bytes[i + 1] == '\\' ? i + 2 : i, true, false};
+        }
+      }
+      return {size, false, false};
+    case Swallowing::Nothing:
+      break;
+  }
+  return {0, true, false};
+}
+
+DecodeResult DecodeSwallowed(std::string_view bytes, bool settle, DecoderState& state) {
+  SwallowedRun run = FindSwallowedEnd(bytes, state);
+  std::size_t room = kMaxSwallowed - std::min(state.swallowed, kMaxSwallowed);
+  if (run.length >= room) run = {room, true, false};  // at its bound: keys again after it
+  state.swallowed += run.length;
+  // Once the wait has run out the run ends here too.
+  if (run.ended || settle) state.swallowing = Swallowing::Nothing;
+  if (run.length > 0) return DroppedResult(run.length);
+  if (run.waitsForSt) {
+    if (!settle) return IncompleteResult();
+    return DroppedResult(1);  // the ESC of an ST that never came
+  }
+  // The run ended before the first byte, which starts something else.
+  return DecodeKey(bytes, settle, state);
+}
+
 }  // namespace
 
 DecodeResult DecodeKey(std::string_view bytes, bool settle, DecoderState& state) {
   if (bytes.empty()) return IncompleteResult();
+  if (state.swallowing != Swallowing::Nothing) return DecodeSwallowed(bytes, settle, state);
   if (state.inPaste) return DecodePasted(bytes, settle, state);
   auto first = static_cast<unsigned char>(bytes[0]);
   if (first >= 0x20 && first < kDel) return KeyResult(first, 1);
@@ -386,8 +556,28 @@ DecodeResult DecodeKey(std::string_view bytes, bool settle, DecoderState& state)
   return KeyResult(first, 1);
 }
 
+InputWait PendingWait(std::string_view pending, const DecoderState& state) {
+  if (state.inPaste) return InputWait::Paste;
+  if (state.swallowing != Swallowing::Nothing) return InputWait::Sequence;
+  if (pending.empty()) return InputWait::None;
+  bool loneEsc = pending == "\x1b" || pending == "\x1b\x1b";
+  // Under the kitty protocol Esc is CSI 27 u: a lone ESC is a split sequence.
+  return loneEsc && !state.kittyKeys ? InputWait::EscKey : InputWait::Sequence;
+}
+
+void EndSwallowing(DecoderState& state) {
+  state.swallowing = Swallowing::Nothing;
+  state.swallowed = 0;
+}
+
+void EndStalledInput(DecoderState& state) {
+  state.inPaste = false;
+  EndSwallowing(state);
+}
+
 TermFamily FamilyFromTerm(std::string_view term) {
   if (term.starts_with("linux")) return TermFamily::Linux;
+  if (term == "st" || term.starts_with("st-") || term.starts_with("stterm")) return TermFamily::St;
   if (term.starts_with("rxvt") || term.starts_with("urxvt")) return TermFamily::Rxvt;
   if (term.starts_with("putty")) return TermFamily::Putty;
   return TermFamily::Xterm;

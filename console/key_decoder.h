@@ -2,8 +2,8 @@
 //
 // A pure function over a byte buffer: no reads, no clock. The caller keeps
 // the bytes that were not consumed and calls again when more arrive, or with
-// `settle` set once the Esc wait has run out, so that a partial sequence
-// settles (a lone ESC becomes the Esc key).
+// `settle` set once the wait PendingWait names has run out, so that a
+// partial sequence settles (a lone ESC becomes the Esc key).
 #pragma once
 
 #include <cstddef>
@@ -14,11 +14,27 @@ namespace morvane::detail {
 
 // Which family of terminal sends the keys, for the few sequences that mean
 // different keys on different terminals (taken from TERM by the console).
-enum class TermFamily { Xterm, Linux, Rxvt, Putty };
+enum class TermFamily { Xterm, Linux, Rxvt, Putty, St };
+
+// Terminal-generated input the decoder is swallowing across reads.
+enum class Swallowing : unsigned char {
+  Nothing,
+  CsiTail,  // the rest of a CSI longer than any key, up to its final byte
+  String,   // an OSC, DCS, APC, PM or SOS string, up to its terminator
+  MouseBytes,  // the three bytes of an X10 mouse report after `CSI M`
+};
 
 struct DecoderState {
   TermFamily family = TermFamily::Xterm;
   bool inPaste = false;  // between bracketed-paste start and end markers
+  // The terminal answered the kitty keyboard protocol's query with the
+  // "disambiguate" flag set: from then on it sends Esc as `CSI 27 u`, so a
+  // lone ESC byte can only be the start of a sequence the link split.
+  bool kittyKeys = false;
+  // Mouse reporting is on: an SGR left-button press is a click key.
+  bool mouseClicks = false;
+  Swallowing swallowing = Swallowing::Nothing;
+  std::size_t swallowed = 0;  // bytes of the current swallowed run so far
 };
 
 enum class DecodeStatus {
@@ -37,6 +53,24 @@ struct DecodeResult {
 
 // Decodes the front of `bytes` (which must not be empty).
 DecodeResult DecodeKey(std::string_view bytes, bool settle, DecoderState& state);
+
+// What the console waits for before settling `pending` (the bytes the
+// decoder left, possibly none).
+enum class InputWait {
+  None,      // nothing begun: wait for input as long as it takes
+  EscKey,    // a lone ESC (or ESC ESC): the Esc key unless more comes at once
+  Sequence,  // a sequence, character or terminal string has begun; no key
+             // press sends part of one and stops, only a slow link
+  Paste,     // inside a bracketed paste: its end marker may come late
+};
+InputWait PendingWait(std::string_view pending, const DecoderState& state);
+
+// The wait ran out: a paste or a swallowed string that never ended ends
+// here. What was pasted so far stays pasted; keys act again.
+void EndStalledInput(DecoderState& state);
+// Only the swallowed string, CSI tail or mouse report ends (scripted bytes,
+// decoded each call to its end).
+void EndSwallowing(DecoderState& state);
 
 // TERM's value to the family above.
 TermFamily FamilyFromTerm(std::string_view term);

@@ -219,6 +219,22 @@ constexpr FinalTable kCsiFinals = BuildFinals(kCommonFinals, kCsiOnlyFinals);
 constexpr FinalTable kSs3Finals = BuildFinals(kCommonFinals, kSs3OnlyFinals);
 constexpr FinalTable kPuttySs3 = BuildFinals(kPuttySs3Finals, {});
 
+// st 0.9's keys without application keypad mode (its config.def.h rows
+// marked for that mode). Shift-Ins (`CSI 4 l`) is st's own paste, listed for
+// completeness. Ctrl-Home sends the same bytes as Home there.
+struct StRow {
+  unsigned char final;
+  int param;
+  KeyEvent key;
+};
+constexpr StRow kStKeys[] = {
+    {'h', 4, Key(KeyId::Ins)},         {'l', 4, Key(KeyId::Ins, kShift)},
+    {'L', 0, Key(KeyId::Ins, kCtrl)},  {'P', 0, Key(KeyId::Del)},
+    {'M', 0, Key(KeyId::Del, kCtrl)},  {'K', 2, Key(KeyId::Del, kShift)},
+    {'J', 0, Key(KeyId::End, kCtrl)},  {'K', 0, Key(KeyId::End, kShift)},
+    {'J', 2, Key(KeyId::Home, kShift)},
+};
+
 // kitty's functional key codes live in the private use area.
 constexpr int kKittyFirst = 57344;
 constexpr int kKittyLast = 63743;
@@ -241,6 +257,13 @@ KeyEvent TildeKey(int number, TermFamily family) {
   if (number >= 25 && number <= 34) {
     const auto& shifted = family == TermFamily::Linux ? kShiftedFKeysLinux : kShiftedFKeysOthers;
     return shifted[number - 25];
+  }
+  return Key(KeyId::None);
+}
+
+KeyEvent StKey(unsigned char final, int param) {
+  for (const StRow& row : kStKeys) {
+    if (row.final == final && row.param == param) return row.key;
   }
   return Key(KeyId::None);
 }

@@ -45,6 +45,12 @@ struct KeyEvent {
 // Numbers 25-34 mean different keys on different terminals.
 KeyEvent TildeKey(int number, TermFamily family);
 
+// st outside application keypad mode sends some editing keys as the
+// editing functions they are named after: `CSI 4 h` (insert mode) for Ins,
+// `CSI P` (delete character) for Del, `CSI J` (erase below) for Ctrl-End.
+// The key for final byte `final` with parameter `param` (0: none), or None.
+KeyEvent StKey(unsigned char final, int param);
+
 // `CSI X` and `SS3 X` with a letter (or other final byte) X.
 KeyEvent CsiLetterKey(unsigned char final);
 KeyEvent Ss3Key(unsigned char final, TermFamily family);

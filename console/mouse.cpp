@@ -1,7 +1,6 @@
-// Mouse clicks as key strings of their own, and switching reporting on.
+// Mouse clicks as key strings of their own (switching reporting on is in
+// console.cpp, beside the decoder state it sets).
 #include <morvane/console.h>
-
-#include "terminal.h"
 
 namespace morvane {
 
@@ -21,7 +20,5 @@ std::optional<MouseClick> ParseMouseClick(std::string_view key) {
   }
   return click;
 }
-
-void SetMouseReporting(bool on) { detail::TerminalSetMouseReporting(on); }
 
 }  // namespace morvane

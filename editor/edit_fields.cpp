@@ -187,12 +187,11 @@ EditResult RunEditor(Editor& ed) {
     }
     placeCursor = true;
 
-    std::string key = PollKey();
+    // Sleeps until a key, a signal, a resize or input loss: no wake-ups
+    // while idle.
+    std::string key = WaitKey();
     KeyWipe wipe{key, ed.current().hidden};
-    while (key.empty()) {
-      if (InputLost()) return EditResult::InputLost;
-      key = PollKey();
-    }
+    if (key.empty()) return EditResult::InputLost;
     // A burst of pasted characters that has filled its field drops the
     // rest; any key pressed ends the burst.
     bool pasted = KeyFromPaste();

@@ -1,17 +1,23 @@
 // Fuzzes the key decoder with arbitrary terminal bytes.
 //
-// Input: byte 0 picks the terminal family (bits 0-1), whether decoding
-// starts inside a bracketed paste (bit 2) and the seed of the read sizes
-// (bits 3-7); the rest are the terminal's bytes.
+// Input: byte 0 picks the terminal family (bits 0-2, modulo the number of
+// families), whether decoding starts inside a bracketed paste (bit 3), with
+// the kitty keyboard protocol on (bit 4) and with mouse clicks on (bit 5);
+// byte 1 seeds the read sizes; the rest are the terminal's bytes.
 //
 // Every call must keep the decoder's contract: it consumes at least one byte
 // and no more than it was given unless it waits (Incomplete: nothing
 // consumed, state unchanged, never when settling, never for an unbounded
-// run), and every key is a valid PC key string. Ordinary bytes map as the
-// console promises, a typed or pasted character never becomes a control key,
-// and nothing inside a paste becomes a command. Decoding the bytes in one
-// piece and as they would arrive in reads of random sizes gives the same keys.
+// run, and always with a wait the console will end), and every key is a
+// valid PC key string (or a click on the page, with clicks on). Ordinary
+// bytes map as the console promises, a typed or pasted character never
+// becomes a control key, nothing inside a paste becomes a command, and
+// nothing of a swallowed string or report becomes a key. Decoding the bytes
+// in one piece and as they would arrive in reads of random sizes gives the
+// same keys and leaves the same state.
 #include "console/key_decoder.h"
+
+#include <morvane/console.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,7 +33,12 @@ using morvane::detail::DecodeKey;
 using morvane::detail::DecoderState;
 using morvane::detail::DecodeResult;
 using morvane::detail::DecodeStatus;
+using morvane::detail::InputWait;
+using morvane::detail::PendingWait;
+using morvane::detail::Swallowing;
 using morvane::detail::TermFamily;
+
+constexpr unsigned kFamilies = 5;
 
 // No partial key sequence is longer than this (a CSI of 64 bytes after an
 // Alt prefix): past it the decoder must decide rather than wait.
@@ -48,9 +59,11 @@ void Check(bool ok, const char* what, std::string_view bytes) {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// One PC key: a byte 1-255, or NUL and a scan code 1-255.
-bool IsKeyString(const std::string& key) {
+// One PC key: a byte 1-255, or NUL and a scan code 1-255; with clicks on,
+// also a click on the page.
+bool IsKeyString(const std::string& key, bool clicks) {
   if (key.size() == 1) return key[0] != '\0';
+  if (clicks && morvane::ParseMouseClick(key)) return true;
   return key.size() == 2 && key[0] == '\0' && key[1] != '\0';
 }
 
@@ -66,6 +79,7 @@ void CheckCall(const DecodeResult& r, std::string_view bytes, bool settle, const
     Check(r.key.empty(), "Incomplete with a key", bytes);
     Check(now.inPaste == was.inPaste, "Incomplete changed the paste state", bytes);
     Check(bytes.size() <= kLongestWait, "waits on an unbounded run of bytes", bytes);
+    Check(PendingWait(bytes, now) != InputWait::None, "waits with no wait to end it", bytes);
     return;
   }
   Check(r.consumed >= 1, "a decision consumed nothing", bytes);
@@ -73,7 +87,13 @@ void CheckCall(const DecodeResult& r, std::string_view bytes, bool settle, const
   if (r.status == DecodeStatus::Dropped) {
     Check(r.key.empty(), "a dropped sequence with a key", bytes);
   } else {
-    Check(IsKeyString(r.key), "not a PC key string", bytes);
+    Check(IsKeyString(r.key, was.mouseClicks), "not a PC key string", bytes);
+  }
+  if (was.swallowing != Swallowing::Nothing) {
+    // Only what follows the swallowed run, once it has ended, is a key.
+    Check(r.status == DecodeStatus::Dropped || now.swallowing == Swallowing::Nothing,
+          "a swallowed run produced a key", bytes);
+    if (r.status == DecodeStatus::Dropped || was.swallowing == Swallowing::MouseBytes) return;
   }
 
   // Printable ASCII is itself, in a paste or not.
@@ -111,6 +131,8 @@ void CheckCall(const DecodeResult& r, std::string_view bytes, bool settle, const
   }
 }
 
+// The keys decoded (how many pieces the dropped bytes went in may differ
+// with the reads: a swallowed string goes as it comes).
 struct Decoded {
   DecodeStatus status;
   std::string key;
@@ -128,7 +150,7 @@ void DecodeRest(std::string_view rest, DecoderState& state, std::vector<Decoded>
       r = DecodeKey(rest, true, state);
       CheckCall(r, rest, true, was, state);
     }
-    out.push_back({r.status, r.key});
+    if (r.status == DecodeStatus::Key) out.push_back({r.status, r.key});
     rest.remove_prefix(r.consumed);
   }
 }
@@ -142,6 +164,12 @@ void DecodeInReads(std::string_view bytes, unsigned seed, DecoderState& state,
   while (at < bytes.size()) {
     seed = seed * 1103515245u + 12345u;
     std::size_t take = std::min<std::size_t>(1 + (seed >> 16) % 8, bytes.size() - at);
+    // ESC ] , ESC P, ESC _ , ESC ^ and ESC X at the end of a read are Alt
+    // keys, decided at once: a terminal sends a string's start in one write.
+    while (at + take < bytes.size() && at + take >= 2 && bytes[at + take - 2] == '\x1b' &&
+           std::string_view("]P_^X").find(bytes[at + take - 1]) != std::string_view::npos) {
+      ++take;
+    }
     pending.append(bytes.substr(at, take));
     at += take;
     std::string_view rest = pending;
@@ -150,7 +178,7 @@ void DecodeInReads(std::string_view bytes, unsigned seed, DecoderState& state,
       DecodeResult r = DecodeKey(rest, false, state);
       CheckCall(r, rest, false, was, state);
       if (r.status == DecodeStatus::Incomplete) break;
-      out.push_back({r.status, r.key});
+      if (r.status == DecodeStatus::Key) out.push_back({r.status, r.key});
       rest.remove_prefix(r.consumed);
     }
     pending.erase(0, pending.size() - rest.size());
@@ -161,12 +189,15 @@ void DecodeInReads(std::string_view bytes, unsigned seed, DecoderState& state,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   const unsigned control = data[0];
-  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const unsigned seed = data[1];
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
   DecoderState start;
-  start.family = static_cast<TermFamily>(control & 3);
-  start.inPaste = (control & 4) != 0;
+  start.family = static_cast<TermFamily>((control & 7) % kFamilies);
+  start.inPaste = (control & 8) != 0;
+  start.kittyKeys = (control & 16) != 0;
+  start.mouseClicks = (control & 32) != 0;
 
   std::vector<Decoded> whole;
   DecoderState wholeState = start;
@@ -174,8 +205,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<Decoded> inReads;
   DecoderState readsState = start;
-  DecodeInReads(bytes, control >> 3, readsState, inReads);
-  if (inReads != whole || readsState.inPaste != wholeState.inPaste) {
+  DecodeInReads(bytes, seed, readsState, inReads);
+  if (inReads != whole || readsState.inPaste != wholeState.inPaste ||
+      readsState.kittyKeys != wholeState.kittyKeys ||
+      readsState.swallowing != wholeState.swallowing) {
     Fail("reads of other sizes decode to other keys", bytes);
   }
 

@@ -87,6 +87,24 @@ inline Decoded DecodeChunks(const std::vector<std::string>& chunks, DecoderState
   return decoded;
 }
 
+// Decodes what is whole in `pending` without settling, as the console does
+// after a read, and leaves the rest in it.
+inline std::vector<std::string> DecodeWhole(std::string& pending, DecoderState& state) {
+  std::vector<std::string> keys;
+  while (!pending.empty()) {
+    DecodeResult result = DecodeKey(pending, false, state);
+    if (result.status == DecodeStatus::Incomplete) break;
+    if (result.consumed == 0 || result.consumed > pending.size()) {
+      ADD_FAILURE() << "consumed " << result.consumed << " of " << Shown(pending);
+      pending.clear();
+      break;
+    }
+    if (result.status == DecodeStatus::Key) keys.push_back(result.key);
+    pending.erase(0, result.consumed);
+  }
+  return keys;
+}
+
 inline Decoded DecodeAll(std::string_view bytes, TermFamily family = TermFamily::Xterm) {
   DecoderState state{family};
   return DecodeChunks({std::string(bytes)}, state);

@@ -162,6 +162,8 @@ TEST(TermFamilies, FromTerm) {
       {"putty-256color", TermFamily::Putty}, {"xterm-256color", TermFamily::Xterm},
       {"screen", TermFamily::Xterm},         {"tmux-256color", TermFamily::Xterm},
       {"xterm-kitty", TermFamily::Xterm},    {"", TermFamily::Xterm},
+      {"st", TermFamily::St},                {"st-256color", TermFamily::St},
+      {"st-meta-256color", TermFamily::St},  {"stterm-256color", TermFamily::St},
   };
   for (const TermCase& c : cases) {
     EXPECT_EQ(FamilyFromTerm(c.term), c.family) << "TERM=" << c.term;

@@ -340,6 +340,63 @@ TEST(TerminalKeys, KittyProtocol) {
   ExpectKeys(cases);
 }
 
+// The keys the editor acts on, at the protocol's "disambiguate" level: Ctrl
+// letters as CSI code;5u (Ctrl-C, Ctrl-\ and Ctrl-Z still come out as the
+// bytes the console raises signals for), lock bits ignored.
+TEST(TerminalKeys, KittyDisambiguateLevel) {
+  const KeyCase cases[] = {
+      {"Ctrl-c", Csi("99;5u"), B(3)},
+      {"Ctrl-\\", Csi("92;5u"), B(28)},
+      {"Ctrl-z", Csi("122;5u"), B(26)},
+      {"Ctrl-c with Num Lock", Csi("99;133u"), B(3)},
+      {"Esc with Caps Lock", Csi("27;65u"), B(27)},
+      {"Alt-a", Csi("97;3u"), N(30)},
+      {"Ctrl-[ (Esc on the PC)", Csi("91;5u"), B(27)},
+      {"Up", Csi("A"), N(72)},
+      {"Ctrl-Home", Csi("1;5H"), N(119)},
+      {"Ctrl-End", Csi("1;5F"), N(117)},
+      {"Ctrl-F4", Csi("1;5S"), N(97)},
+      {"Ctrl-F5", Csi("15;5~"), N(98)},
+      {"Ctrl-F10", Csi("21;5~"), N(103)},
+      {"Ins", Csi("2~"), N(82)},
+      {"Del", Csi("3~"), N(83)},
+      {"PgDn", Csi("6~"), N(81)},
+      {"F5", Csi("15~"), N(63)},
+      {"Shift-Tab", Csi("Z"), N(15)},
+  };
+  ExpectKeys(cases);
+}
+
+// st without keypad mode (the console never sets it) sends the ANSI
+// editing functions for Ins, Del and Ctrl-End; with it, the xterm forms.
+TEST(TerminalKeys, St) {
+  constexpr TermFamily kSt = TermFamily::St;
+  const KeyCase cases[] = {
+      {"Ins", Csi("4h"), N(82), kSt},
+      {"Shift-Ins is Ins", Csi("4l"), N(82), kSt},
+      {"Ctrl-Ins", Csi("L"), N(146), kSt},
+      {"Del", Csi("P"), N(83), kSt},
+      {"Ctrl-Del (not an X10 mouse report)", Csi("M"), N(147), kSt},
+      {"Shift-Del is Del", Csi("2K"), N(83), kSt},
+      {"Ctrl-End", Csi("J"), N(117), kSt},
+      {"Shift-End is End", Csi("K"), N(79), kSt},
+      {"Shift-Home is Home", Csi("2J"), N(71), kSt},
+      {"Home (Ctrl-Home sends the same)", Csi("H"), N(71), kSt},
+      {"End", Csi("4~"), N(79), kSt},
+      {"Ctrl-F1 keeps the xterm form", Csi("1;5P"), N(94), kSt},
+      {"Ctrl-F3", Csi("1;5R"), N(96), kSt},
+      {"keypad mode Ins", Csi("2~"), N(82), kSt},
+      {"keypad mode Ctrl-Del", Csi("3;5~"), N(147), kSt},
+      {"keypad mode Ctrl-End", Csi("1;5F"), N(117), kSt},
+  };
+  ExpectKeys(cases);
+  // Elsewhere these are the editing functions' own sequences, not keys.
+  for (const std::string& bytes : {Csi("4h"), Csi("J"), Csi("2K"), Csi("L")}) {
+    DecoderState state;
+    EXPECT_EQ(DecodeKey(bytes, false, state).status, DecodeStatus::Dropped) << Shown(bytes);
+  }
+}
+
 TEST(TerminalKeys, XtermModifyOtherKeys) {
   const KeyCase cases[] = {
       {"Ctrl-d", Csi("27;5;100~"), B(4)},

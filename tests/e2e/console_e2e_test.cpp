@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 namespace morvane::e2e {
 namespace {
@@ -157,6 +159,127 @@ TEST_F(ConsoleHostTest, OneChangedCellCostsAFewBytes) {
   RecordProperty("bytes_per_one_cell_change", static_cast<int>(most));
   RecordProperty("bytes_of_the_whole_page", static_cast<int>(pageBytes));
   EXPECT_LE(most, 48u) << "one changed cell should cost a cursor move and the character, not a repaint";
+}
+
+// ---- Input over a slow link, and input the terminal makes up --------------
+
+// Types `parts` one after another with `gapMs` between them, as a slow link
+// delivers them.
+void TypeWithGaps(Pty& pty, const std::vector<std::string>& parts, int gapMs) {
+  for (const std::string& part : parts) {
+    TypeBytes(pty, part);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(gapMs);
+    while (std::chrono::steady_clock::now() < end) Pump(pty, 5);
+  }
+}
+
+// A key or paste marker cut by a gap far longer than the Esc wait is still
+// one key or marker; inside a paste nothing is a key, Ctrl-C included.
+TEST_F(ConsoleHostTest, SplitKeysAndPasteMarkersWaitForTheirRest) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> parts;
+    int keys;           // keys the parts make
+    const char* codes;  // the last one's codes
+  } cases[] = {
+      {"Down cut after ESC [", {"\x1b[", "B"}, 1, " 0 80"},
+      {"Ctrl-F10 cut in its parameters", {"\x1b[21;", "5~"}, 1, " 0 103"},
+      {"paste start marker cut", {"\x1b[20", "0~e\r\x03f\x1b[201~", "\r"}, 3, " 13"},
+      {"paste end marker cut", {"\x1b[200~cd\x1b[20", "1~", "\r"}, 3, " 13"},
+      {"UTF-8 character cut", {"\xc3", "\xa9"}, 1, " 130"},
+  };
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  int count = 0;
+  for (const Case& c : cases) {
+    TypeWithGaps(pty, c.parts, 80);
+    count += c.keys;
+    EXPECT_TRUE(Echoed(count, c.codes)) << c.name;
+  }
+  EXPECT_TRUE(pty.status.running) << DescribeStatus(pty.status);
+}
+
+TEST_F(ConsoleHostTest, APasteThatNeverEndsEndsAfterAQuietSecond) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  TypeBytes(pty, "\x1b[200~jk");
+  ASSERT_TRUE(Echoed(2, " 107"));
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1300);
+  while (std::chrono::steady_clock::now() < end) Pump(pty, 20);
+  TypeBytes(pty, "\r");
+  EXPECT_TRUE(Echoed(3, " 13")) << "Enter acts again once the paste has gone quiet";
+  TypeBytes(pty, "\x03");
+  ASSERT_TRUE(WaitExit(pty)) << "Ctrl-C interrupts again";
+  EXPECT_TRUE(EndedWith(pty, "signal 2"));
+}
+
+// ESCDELAY sets the lone-Esc wait, as for ncurses programs; a value that is
+// no number of milliseconds is ignored.
+TEST_F(ConsoleHostTest, EscDelayFromTheEnvironment) {
+  struct Case {
+    const char* escDelay;
+    int keys;
+    const char* codes;
+  } cases[] = {
+      {"ESCDELAY=400", 1, " 0 44"},  // ESC, 100 ms, z: still Alt-Z
+      {"ESCDELAY=0.4", 2, " 122"},   // ignored: Esc, then z
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escDelay);
+    ClosePty(pty);
+    pty = Pty{};
+    PtyOptions options = TestOptions();
+    options.extraEnv = {c.escDelay};
+    ASSERT_NO_FATAL_FAILURE(StartHost(options));
+    TypeWithGaps(pty, {"\x1b", "z"}, 100);
+    EXPECT_TRUE(Echoed(c.keys, c.codes));
+  }
+}
+
+TEST_F(ConsoleHostTest, StKeysAreThePcKeys) {
+  PtyOptions options = TestOptions();
+  options.term = "st-256color";
+  ASSERT_NO_FATAL_FAILURE(StartHost(options));
+  const std::pair<const char*, const char*> keys[] = {
+      {"\x1b[4h", " 0 82"},  {"\x1b[P", " 0 83"}, {"\x1b[M", " 0 147"},
+      {"\x1b[L", " 0 146"},  {"\x1b[J", " 0 117"}, {"\x1b[2J", " 0 71"},
+  };
+  int count = 0;
+  for (const auto& [bytes, codes] : keys) {
+    TypeBytes(pty, bytes);
+    EXPECT_TRUE(Echoed(++count, codes)) << "ESC " << bytes + 1;
+  }
+}
+
+// Once the terminal has answered the kitty keyboard query, Esc is CSI 27 u
+// and a lone ESC byte is the start of a sequence, whatever the gap after it.
+TEST_F(ConsoleHostTest, KittyKeyboardProtocolKeys) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  TypeBytes(pty, "\x1b[?1u\x1b[?62;22c\x1b[27u");
+  EXPECT_TRUE(Echoed(1, " 27")) << "the answers make no key";
+  TypeWithGaps(pty, {"\x1b", "[A"}, 100);
+  EXPECT_TRUE(Echoed(2, " 0 72"));
+  TypeBytes(pty, "\x1b[1;5H");
+  EXPECT_TRUE(Echoed(3, " 0 119"));
+  TypeBytes(pty, "\x1b[99;5u");
+  ASSERT_TRUE(WaitExit(pty)) << "Ctrl-C in the protocol's form interrupts";
+  EXPECT_TRUE(EndedWith(pty, "signal 2"));
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
+TEST_F(ConsoleHostTest, TerminalReportsAreNotTyped) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  TypeBytes(pty, "\x1b[M !!\x1b]0;hello\x07\x1b]11;rgb:0000/0000/aaaa\x1b\\\x1bP1$r0 q\x1b\\"
+                 "\x1b_Gi=1;OK\x1b\\\x1b[<0;10;5M\x1b[" + std::string(100, '1') + "mz");
+  EXPECT_TRUE(Echoed(1, " 122")) << "only the z is a key";
+}
+
+// With reporting on, a left press is a click key: NUL, 255, row, column.
+TEST_F(ConsoleHostTest, MouseClickArrivesAsAClickKey) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  TypeBytes(pty, "\x1b[<0;10;5M");  // reporting is off: nothing
+  TypeBytes(pty, "c");
+  WaitQuiet(pty, 100);
+  TypeBytes(pty, "\x1b[<0;10;5m\x1b[<64;10;5M\x1b[<0;90;5M\x1b[<0;12;7M");
+  EXPECT_TRUE(Echoed(2, " 0 255 7 12")) << "key 1 was the c";
 }
 
 // ---- Every way out restores the terminal --------------------------------

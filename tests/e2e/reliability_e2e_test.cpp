@@ -164,6 +164,34 @@ TEST_F(DemoReliabilityTest, AnIdleEditorDoesNotSpin) {
   EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "a waiting editor must sleep, not poll in a loop";
 }
 
+// How many times the process has gone to sleep of its own accord: each
+// wake-up of a waiting program ends in one.
+long VoluntarySwitches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
+  }
+  return -1;
+}
+
+TEST_F(DemoReliabilityTest, AnIdleEditorNeverWakesUp) {
+  ASSERT_NO_FATAL_FAILURE(StartIt());
+  WaitQuiet(pty, 200);
+  long before = VoluntarySwitches(pty.pid);
+  ASSERT_GE(before, 0);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < end) Pump(pty, 50);
+  long wakeUps = VoluntarySwitches(pty.pid) - before;
+  RecordProperty("wake_ups_in_one_idle_second", static_cast<int>(wakeUps));
+  EXPECT_LE(wakeUps, 1) << "a waiting editor sleeps until a key, a signal or a resize comes";
+
+  // And it still repaints at once on a resize.
+  WriteToScreen(pty, "\x1b[0m\x1b[H\x1b[2Jgarbage");
+  Resize(pty, 26, 90);
+  EXPECT_TRUE(WaitFor(pty, [](const Pty& p) { return RowText(p, 1).find("garbage") == std::string::npos; }, 2000))
+      << ScreenDump(pty);
+}
+
 TEST_F(DemoReliabilityTest, InputGoneEndsTheDemo) {
   PtyOptions options = TestOptions();
   options.forwardHangup = false;  // the reads fail, and no signal comes

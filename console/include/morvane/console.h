@@ -121,7 +121,9 @@ void WriteLine(std::string_view text);
 // sleeps at most 60 ms for a key (a key ends the sleep at once), so a loop
 // around it costs no measurable processor time.
 std::string PollKey();
-// Waits for one key and returns it; "" if input is lost.
+// Waits for one key and returns it; "" if input is lost. On a terminal it
+// sleeps until a key, a signal, a resize or the loss of input arrives (a
+// resize or a resume repaints at once): no wake-ups while idle.
 std::string WaitKey();
 // True when the last key PollKey or WaitKey returned came from a terminal
 // paste (between bracketed-paste markers), not from a key press.
@@ -150,8 +152,9 @@ const ScreenModel& Screen();
 // way out, like the console's other terminal modes), a left click on the page
 // arrives from PollKey/WaitKey as a key string of its own, made by
 // MouseClickKey: NUL, code 255, then the row and the column as one byte each.
-// No PC key has that form. Other buttons, the wheel, releases and drags make
-// no key.
+// No PC key has that form. Other buttons, the wheel, releases, drags and
+// presses outside the 80x25 page make no key. In headless mode it only
+// changes how FeedKeyBytes decodes SGR mouse reports (`CSI < 0;x;y M`).
 void SetMouseReporting(bool on);
 
 struct MouseClick {

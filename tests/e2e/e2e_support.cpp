@@ -40,6 +40,8 @@ std::string DescribeStatus(const ProcessStatus& s) {
   if (modes.bracketedPaste) problems += "bracketed paste left on\n";
   if (modes.altSendsEscape) problems += "xterm Alt-sends-escape left on\n";
   if (modes.altScreen || pty.altScreen) problems += "left on the alternate screen\n";
+  if (modes.mouseReporting != 0 || modes.mouseSgr || pty.mouse != 0) problems += "mouse reporting left on\n";
+  if (modes.kittyKeysPushed != 0) problems += "kitty keyboard protocol left on\n";
   if (PenForeground(pty) != -1 || PenBackground(pty) != -1) {
     problems += "colours not reset (pen " + std::to_string(PenForeground(pty)) + " on " +
                 std::to_string(PenBackground(pty)) + ")\n";

@@ -20,7 +20,8 @@ PtyOptions TestOptions(int rows = 25, int cols = 80);
 
 // The terminal is as the program found it: termios equal to the settings
 // before the start, cursor shown in the default shape, auto-wrap on,
-// bracketed paste and Alt-as-escape off, colours reset, main screen.
+// bracketed paste, Alt-as-escape and mouse reporting off, the kitty
+// keyboard protocol popped, colours reset, main screen.
 ::testing::AssertionResult TerminalRestored(const Pty& pty);
 
 // The program ended as `expected` says ("exit 0", "signal 15", ...).

@@ -73,10 +73,12 @@ void E2eTest::ExpectRefusalWithoutATerminal(const std::string& program) {
   struct Case {
     const char* name;
     bool stdinIsTty, stdoutIsTty;
+    const char* term;
   } cases[] = {
-      {"stdin not a terminal", false, true},
-      {"stdout not a terminal", true, false},
-      {"neither", false, false},
+      {"stdin not a terminal", false, true, "xterm-256color"},
+      {"stdout not a terminal", true, false, "xterm-256color"},
+      {"neither", false, false, "xterm-256color"},
+      {"a terminal that cannot move the cursor", true, true, "dumb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,6 +87,7 @@ void E2eTest::ExpectRefusalWithoutATerminal(const std::string& program) {
     PtyOptions options = TestOptions();
     options.stdinIsTty = c.stdinIsTty;
     options.stdoutIsTty = c.stdoutIsTty;
+    options.term = c.term;
     options.captureStderr = true;
     ASSERT_NO_FATAL_FAILURE(Start(program, options));
     ASSERT_TRUE(WaitExit(pty));

@@ -40,8 +40,9 @@ struct E2eTest : ::testing::Test {
     std::string error;
     ASSERT_TRUE(StartProgram(pty, {program}, options, &error)) << error;
   }
-  // Started with stdin, stdout or both not a terminal, `program` says why on
-  // one line of stderr, exits non-zero and writes no escape sequence.
+  // Started with stdin, stdout or both not a terminal, or with TERM=dumb,
+  // `program` says why on one line of stderr, exits non-zero and writes no
+  // escape sequence.
   void ExpectRefusalWithoutATerminal(const std::string& program);
 };
 

@@ -106,6 +106,23 @@ struct DemoReliabilityTest : E2eTest {
     ASSERT_TRUE(StartDemo(pty, options));
     credit = CreditTextShown(pty);
   }
+  // Waits for the help page with `items` in the fields.
+  ::testing::AssertionResult WaitForHelpPage(const Items& items, int timeoutMs = kDefaultTimeoutMs) {
+    if (WaitFor(pty, [&](const Pty& p) { return static_cast<bool>(ShowsScreen(p, HelpPage(credit, items))); },
+                timeoutMs)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ShowsScreen(pty, HelpPage(credit, items));
+  }
+  // Ctrl-F10 and a key on the results page: the demo ends with 0 and
+  // leaves the terminal as it found it.
+  void FinishAndCheckRestored() {
+    TypeBytes(pty, kCtrlF10);
+    ASSERT_TRUE(WaitResultsAndPressKey(pty));
+    ASSERT_TRUE(WaitExit(pty));
+    EXPECT_TRUE(EndedWith(pty, "exit 0"));
+    EXPECT_TRUE(TerminalRestored(pty));
+  }
 };
 
 TEST_F(DemoReliabilityTest, CtrlZStopsRestoredAndEditingGoesOnRepainted) {
@@ -191,10 +208,7 @@ TEST_P(JobControlTest, AfterFgThePageIsBackAtOnce) {
         WriteToScreen(pty, "\x1b[0m\x1b[H\x1b[2J$ fg\r\n");  // the shell's own text
         ResumeJob(pty);
         ASSERT_TRUE(WaitContinued(pty));
-        ASSERT_TRUE(WaitFor(
-            pty, [&](const Pty& p) { return static_cast<bool>(ShowsScreen(p, HelpPage(credit, {"12"}))); }, 3000))
-            << "repainted with no key pressed\n"
-            << ShowsScreen(pty, HelpPage(credit, {"12"})).message();
+        ASSERT_TRUE(WaitForHelpPage({"12"}, 3000)) << "repainted with no key pressed";
         ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.cursorVisible && CursorRow(p) == 3 && CursorCol(p) == 46; }));
         EXPECT_NE(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "") << "raw mode again";
         break;
@@ -202,11 +216,7 @@ TEST_P(JobControlTest, AfterFgThePageIsBackAtOnce) {
   }
   TypeText(pty, "3");
   ASSERT_TRUE(WaitForText(pty, 3, 44, "123")) << "editing goes on";
-  TypeBytes(pty, kCtrlF10);
-  ASSERT_TRUE(WaitResultsAndPressKey(pty));
-  ASSERT_TRUE(WaitExit(pty));
-  EXPECT_TRUE(EndedWith(pty, "exit 0"));
-  EXPECT_TRUE(TerminalRestored(pty));
+  FinishAndCheckRestored();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, JobControlTest,
@@ -232,11 +242,7 @@ TEST_F(DemoReliabilityTest, WithoutJobControlCtrlZChangesNothing) {
   TypeKey(pty, VTERM_KEY_DOWN);
   TypeText(pty, "x");
   ASSERT_TRUE(WaitForText(pty, 5, 50, "x")) << "keys act: Down moved to field 2\n" << ScreenDump(pty);
-  TypeBytes(pty, kCtrlF10);
-  ASSERT_TRUE(WaitResultsAndPressKey(pty));
-  ASSERT_TRUE(WaitExit(pty));
-  EXPECT_TRUE(EndedWith(pty, "exit 0"));
-  EXPECT_TRUE(TerminalRestored(pty));
+  FinishAndCheckRestored();
 }
 
 // CPU time (user and system) the process has used, in clock ticks.

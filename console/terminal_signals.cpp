@@ -187,6 +187,11 @@ struct sigaction OurAction(Kind kind) {
       ours.sa_sigaction = OnStop;
       break;
     case Kind::Continue:
+      // Without a non-blocking descriptor of its own, a read stopped in the
+      // background would block again after `fg`: it is cut short instead.
+      if (terminalShared.inQuick < 0) ours.sa_flags &= ~SA_RESTART;
+      ours.sa_sigaction = OnContinueOrResize;
+      break;
     case Kind::Resize:
       ours.sa_sigaction = OnContinueOrResize;
       break;

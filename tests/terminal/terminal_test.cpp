@@ -185,6 +185,12 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 const char kModesOn[] = "\x1b[?7l\x1b[?2004h\x1b[?1036h";
 const char kModesOff[] = "\x1b[?25h\x1b[?7h\x1b[?2004l\x1b[?1036l";
 
@@ -389,6 +395,48 @@ TEST(Terminal, AnIgnoredInterruptStaysIgnored) {
   EXPECT_EQ(child.lines, "raw\nraw\n");
 }
 
+volatile sig_atomic_t hostSawNotice = 0;
+void HostNoticeHandler(int) { hostSawNotice = 1; }
+
+// A timer's or a profiler's handler runs often: it is left to run alone,
+// with no restore and repaint around it.
+TEST(Terminal, AHostsHandlerOfANoticeSignalIsLeftAlone) {
+  Child child;
+  Start(child, [](int report) {
+    signal(SIGALRM, HostNoticeHandler);
+    if (OpenOrSay(report) != 0) return 1;
+    TerminalTakeRepaint();
+    raise(SIGALRM);
+    Say(report, hostSawNotice ? "host handler ran" : "host handler did not run");
+    Say(report, TerminalTakeRepaint() ? "repaint" : "no repaint");
+    TerminalClose();
+    return 0;
+  });
+  int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(child.lines, "raw\nhost handler ran\nno repaint\n");
+  EXPECT_EQ(Count(child.output, kModesOff), 1u) << "restored by the close only";
+}
+
+TEST(Terminal, AHandlerTheHostSetsWhileOpenStaysAfterTheClose) {
+  Child child;
+  Start(child, [](int report) {
+    if (OpenOrSay(report) != 0) return 1;
+    signal(SIGINT, HostInterruptHandler);
+    signal(SIGPIPE, SIG_IGN);
+    TerminalClose();
+    struct sigaction interrupt {};
+    struct sigaction pipe {};
+    sigaction(SIGINT, nullptr, &interrupt);
+    sigaction(SIGPIPE, nullptr, &pipe);
+    Say(report, interrupt.sa_handler == HostInterruptHandler ? "interrupt kept" : "interrupt lost");
+    Say(report, pipe.sa_handler == SIG_IGN ? "pipe kept" : "pipe lost");
+    return 0;
+  });
+  Finish(child);
+  EXPECT_EQ(child.lines, "raw\ninterrupt kept\npipe kept\n");
+}
+
 // The child leads its own session, so its process group is orphaned and the
 // kernel drops the stop itself: what remains to see is the terminal given
 // back and taken again, with a repaint asked for.
@@ -459,12 +507,6 @@ int WaitEndUnread(Child& child, int timeoutMs) {
   kill(child.pid, SIGKILL);
   waitpid(child.pid, nullptr, 0);
   return -1;
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
 }
 
 TEST(Terminal, AnEndingSignalEndsTheProgramWhileItsTerminalReadsNothing) {

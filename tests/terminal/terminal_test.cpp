@@ -522,8 +522,11 @@ TEST(Terminal, AnEndingSignalEndsTheProgramWhileItsTerminalReadsNothing) {
     termios before = SettingsOf(child);
     ASSERT_TRUE(WaitForLine(child, "ready")) << child.lines;
     usleep(300 * 1000);  // from here on nothing reads the terminal: the write is stuck
+    auto sent = std::chrono::steady_clock::now();
     kill(child.pid, sig);
     int status = WaitEndUnread(child, 3000);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    ::testing::Test::RecordProperty(std::string("ms_to_end_by_") + sigabbrev_np(sig), static_cast<int>(took.count()));
     EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == sig)
         << strsignal(sig) << ": " << (status == -1 ? "still running" : "ended otherwise");
     EXPECT_EQ(Difference(before, SettingsOf(child)), "")

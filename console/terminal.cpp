@@ -357,6 +357,7 @@ bool TerminalOpen(std::string* error) {
   t.saved = saved;
   t.rawMode = MakeRaw(saved);
   t.linuxConsole = CapsFromTerm(TermName()).linuxConsole;
+  t.mouse = 0;  // off when the console opens
   t.modesRows = 0;
   t.modesMouse = -1;
   int rows = 0;
@@ -474,22 +475,20 @@ bool TerminalTakeRepaint() {
   return true;
 }
 
-// Remembered whether or not the terminal is open: it is switched on at the
-// next open, and again after every stop, while asked for.
+// Off when the terminal opens; while on, switched on again after every stop
+// and off on every way out.
 void TerminalSetMouseReporting(bool on) {
   TerminalShared& t = terminalShared;
-  if ((t.mouse != 0) == on) return;
+  if (!t.open || (t.mouse != 0) == on) return;
   sigset_t previous;
   BlockHandledSignals(&previous);
   t.mouse = on ? 1 : 0;
-  if (t.open) {
-    PrepareModes(t.modesRows);
-    if (t.raw) {
-      if (on) {
-        WriteAll(t.outFd, kMouseOn, sizeof kMouseOn - 1);
-      } else {
-        WriteAll(t.outFd, kMouseOff, sizeof kMouseOff - 1);
-      }
+  PrepareModes(t.modesRows);
+  if (t.raw) {
+    if (on) {
+      WriteAll(t.outFd, kMouseOn, sizeof kMouseOn - 1);
+    } else {
+      WriteAll(t.outFd, kMouseOff, sizeof kMouseOff - 1);
     }
   }
   UnblockHandledSignals(&previous);

@@ -40,8 +40,9 @@ int TerminalRead(char* buf, int size, int timeoutMs);
 // a repaint follows the return) and gives up quietly once it hung up.
 void TerminalWrite(std::string_view bytes);
 
-// Switches SGR mouse reporting on or off. Remembered while no terminal is
-// open, and switched on again after a stop; off on every way out.
+// Switches SGR mouse reporting on or off while the terminal is open (a
+// no-op otherwise: it is off when the terminal opens). Switched on again
+// after a stop; off on every way out.
 void TerminalSetMouseReporting(bool on);
 
 TerminalCaps TerminalCapabilities();

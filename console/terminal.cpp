@@ -8,12 +8,17 @@
 //   CSI ? 7 l      auto-wrap off: nothing we write wraps or scrolls
 //   CSI ? 2004 h   bracketed paste
 //   CSI ? 1036 h   xterm: Alt sends an ESC prefix
-// and on every way out, built ahead of time (see BuildRestoreBytes):
+//   CSI > 1 u      the kitty keyboard protocol's first level (every key,
+//                  Esc too, unambiguous); not on the Linux console
+//   CSI ? 1000 h CSI ? 1006 h   mouse clicks in the SGR form, while asked for
+// and on every way out, built ahead of time (see BuildModeBytes):
 //   CSI 0 m, the cursor to the line below the page, CSI 0 SP q (Linux
-//   console: CSI ? 0 c), CSI ? 25 h, CSI ? 7 h, CSI ? 2004 l, CSI ? 1036 l
+//   console: CSI ? 0 c), CSI ? 25 h, CSI ? 7 h, CSI ? 2004 l, CSI ? 1036 l,
+//   CSI ? 1006 l CSI ? 1000 l (if the mouse was on), CSI < u
 // then the termios settings exactly as found. No alternate screen: the page
 // stays on the screen after the program ends. Nothing here asks the
-// terminal for an answer.
+// terminal for an answer, so no answer can ever reach the shell after us;
+// a terminal without the kitty protocol ignores its push and pop.
 #include "terminal.h"
 
 #include "terminal_state.h"
@@ -21,12 +26,16 @@
 #include <morvane/console.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,9 +47,17 @@ TerminalShared terminalShared;
 namespace {
 
 constexpr char kModesOn[] = "\x1b[?7l\x1b[?2004h\x1b[?1036h";
+constexpr char kModesOff[] = "\x1b[?25h\x1b[?7h\x1b[?2004l\x1b[?1036l";
+constexpr char kKittyPush[] = "\x1b[>1u";
+constexpr char kKittyPop[] = "\x1b[<u";
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 
 // How long a write may wait for a terminal that does not take bytes.
 constexpr int kWriteStallMs = 1000;
+// The same for the writes of the signal handlers: a program told to end
+// must end, even on a terminal that has stopped reading.
+constexpr int kHandlerWriteMs = 100;
 
 bool atExitRegistered = false;
 
@@ -61,6 +78,11 @@ TerminalCaps CapsFromTerm(std::string_view term) {
   return caps;
 }
 
+// TERM=dumb says the terminal cannot move the cursor: the page cannot be
+// drawn. An unset or empty TERM says nothing about the terminal, and the
+// console needs no terminal database: it is taken as an ANSI terminal.
+bool CannotAddressTheCursor(std::string_view term) { return term == "dumb"; }
+
 // Raw input. Output processing stays as found: the renderer moves the
 // cursor only by absolute and relative sequences, never by CR/LF.
 //
@@ -80,35 +102,55 @@ termios MakeRaw(const termios& saved) {
   return raw;
 }
 
+// The Linux console has no kitty protocol, and older kernels print the
+// parameters of a CSI with a '>' marker as text.
+bool UsesKittyKeys() { return !terminalShared.linuxConsole; }
+
+// Our modes, as switched on again after a stop.
+std::string BuildModesOn(bool mouse) {
+  std::string bytes = kModesOn;
+  if (UsesKittyKeys()) bytes += kKittyPush;
+  if (mouse) bytes += kMouseOn;
+  return bytes;
+}
+
 // The restore bytes for a terminal of `rows` rows. The colours are reset
 // first, so that a line scrolled in by the line feed is blank in the
 // default colours. On a terminal taller than the page the cursor goes to the
 // row below it; otherwise to the last row, and a line feed scrolls the page
 // up by one so that the shell's prompt lands below it.
-std::string BuildRestoreBytes(int rows, bool linuxConsole) {
+std::string BuildRestoreBytes(int rows, bool mouse) {
   std::string bytes = "\x1b[0m";
   if (rows > kScreenRows) {
     bytes += "\x1b[" + std::to_string(kScreenRows + 1) + "H";
   } else {
     bytes += "\x1b[" + std::to_string(rows) + "H\n";
   }
-  bytes += linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
-  bytes += "\x1b[?25h\x1b[?7h\x1b[?2004l\x1b[?1036l";
+  bytes += terminalShared.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  bytes += kModesOff;
+  if (mouse) bytes += kMouseOff;
+  if (UsesKittyKeys()) bytes += kKittyPop;
   return bytes;
 }
 
-// Prepares the restore bytes for the terminal's height `rows` in the buffer
-// the handlers do not read, then hands it over in one step.
-void PrepareRestore(int rows) {
-  TerminalShared& t = terminalShared;
-  if (rows == t.restoreRows && t.restore[t.restoreIndex].size > 0) return;
-  std::string bytes = BuildRestoreBytes(rows, t.linuxConsole);
-  int next = 1 - t.restoreIndex;
-  RestoreBytes& target = t.restore[next];
+void CopyInto(ByteString& target, const std::string& bytes) {
   target.size = std::min(bytes.size(), sizeof target.data);
   std::memcpy(target.data, bytes.data(), target.size);
-  t.restoreIndex = next;
-  t.restoreRows = rows;
+}
+
+// Prepares the mode bytes for the terminal's height `rows` and the mouse
+// setting in the buffer the handlers do not read, then hands it over in
+// one step.
+void PrepareModes(int rows) {
+  TerminalShared& t = terminalShared;
+  int mouse = t.mouse ? 1 : 0;
+  if (rows == t.modesRows && mouse == t.modesMouse) return;
+  int next = 1 - t.modesIndex;
+  CopyInto(t.modes[next].on, BuildModesOn(mouse != 0));
+  CopyInto(t.modes[next].off, BuildRestoreBytes(rows, mouse != 0));
+  t.modesIndex = next;
+  t.modesRows = rows;
+  t.modesMouse = mouse;
 }
 
 void ReadSize(int* rows, int* cols) {
@@ -127,8 +169,10 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-// `exit()` restores the terminal too.
+// `exit()` restores the terminal too, but only in the process that opened
+// it: a forked child that exits must not give its parent's terminal back.
 void CloseAtExit() {
+  if (!OwnsTerminal()) return;
   CloseConsole();
   TerminalClose();
 }
@@ -140,18 +184,50 @@ void OpenWakePipe() {
   terminalShared.wakeWrite = fds[1];
 }
 
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
 void CloseWakePipe() {
-  TerminalShared& t = terminalShared;
-  if (t.wakeRead >= 0) close(t.wakeRead);
-  if (t.wakeWrite >= 0) close(t.wakeWrite);
-  t.wakeRead = -1;
-  t.wakeWrite = -1;
+  CloseFd(terminalShared.wakeRead);
+  CloseFd(terminalShared.wakeWrite);
 }
 
 void DrainWakePipe() {
   char sink[64];
   while (read(terminalShared.wakeRead, sink, sizeof sink) > 0) {
   }
+}
+
+bool SameDevice(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && sa.st_rdev == sb.st_rdev;
+}
+
+// The terminal on `fd` opened afresh, non-blocking: a file description of
+// our own, so that O_NONBLOCK reaches neither the shell nor other programs
+// sharing the standard streams. -1 when it cannot be opened.
+int OpenQuick(int fd, int access) {
+  char path[PATH_MAX];
+  char procPath[32];
+  std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+  const char* paths[] = {ttyname_r(fd, path, sizeof path) == 0 ? path : nullptr, procPath};
+  for (const char* candidate : paths) {
+    if (!candidate) continue;
+    int quick = open(candidate, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (quick < 0) continue;
+    if (SameDevice(quick, fd)) return quick;
+    close(quick);
+  }
+  return -1;
+}
+
+int MillisecondsSince(const timespec& start) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int>((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
 }
 
 }  // namespace
@@ -175,22 +251,70 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-void RestoreTerminalNow() {
+void WriteBounded(const char* data, std::size_t size) {
+  TerminalShared& t = terminalShared;
+  int fd = t.outQuick;
+  int blockingFlags = -1;  // the flags to put back, if we had to change them
+  if (fd < 0) {
+    // No description of our own: the shared one is made non-blocking for
+    // these few bytes only.
+    fd = t.outFd;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) {
+      blockingFlags = flags;
+    }
+  }
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int left = kHandlerWriteMs - MillisecondsSince(start);
+      if (left <= 0) break;
+      pollfd out{fd, POLLOUT, 0};
+      if (poll(&out, 1, left) == 0) break;
+      continue;
+    }
+    break;  // the terminal hung up
+  }
+  if (blockingFlags >= 0) fcntl(fd, F_SETFL, blockingFlags);
+}
+
+bool OwnsTerminal() { return terminalShared.owner == getpid(); }
+
+bool InForeground() {
+  pid_t foreground = tcgetpgrp(terminalShared.inFd);
+  if (foreground < 0) return errno == ENOTTY;
+  return foreground == getpgrp();
+}
+
+void RestoreTerminalNow(bool bounded) {
   TerminalShared& t = terminalShared;
   if (!t.raw) return;
   t.raw = 0;
-  const RestoreBytes& bytes = t.restore[t.restoreIndex];
-  WriteAll(t.outFd, bytes.data, bytes.size);
+  const ByteString& bytes = t.modes[t.modesIndex].off;
+  if (bounded) {
+    WriteBounded(bytes.data, bytes.size);
+  } else {
+    WriteAll(t.outFd, bytes.data, bytes.size);
+  }
   tcsetattr(t.inFd, TCSANOW, &t.saved);
 }
 
 void ResumeIfForeground() {
   TerminalShared& t = terminalShared;
-  if (!t.open || !t.suspended || t.raw) return;
+  if (!t.open || !t.suspended || t.raw || !OwnsTerminal()) return;
   // In the background (resumed with `bg`) the terminal belongs to the shell.
-  if (tcgetpgrp(t.inFd) != getpgrp()) return;
+  if (!InForeground()) return;
   tcsetattr(t.inFd, TCSANOW, &t.rawMode);
-  WriteAll(t.outFd, kModesOn, sizeof kModesOn - 1);
+  const ByteString& bytes = t.modes[t.modesIndex].on;
+  WriteBounded(bytes.data, bytes.size);
   t.raw = 1;
   t.suspended = 0;
   t.repaint = 1;
@@ -199,7 +323,7 @@ void ResumeIfForeground() {
 
 void WakeReader() {
   int fd = terminalShared.wakeWrite;
-  if (fd < 0) return;
+  if (fd < 0 || !OwnsTerminal()) return;
   char byte = 1;
   ssize_t ignored = write(fd, &byte, 1);  // a full pipe already wakes the reader
   (void)ignored;
@@ -218,6 +342,10 @@ bool TerminalOpen(std::string* error) {
     SetError(error, "standard output is not a terminal");
     return false;
   }
+  if (CannotAddressTheCursor(TermName())) {
+    SetError(error, "the terminal cannot move the cursor (TERM=" + std::string(TermName()) + ")");
+    return false;
+  }
   termios saved{};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) {
     SetError(error, std::string("cannot read the terminal settings: ") + std::strerror(errno));
@@ -225,17 +353,20 @@ bool TerminalOpen(std::string* error) {
   }
   t.inFd = STDIN_FILENO;
   t.outFd = STDOUT_FILENO;
+  t.owner = getpid();
   t.saved = saved;
   t.rawMode = MakeRaw(saved);
   t.linuxConsole = CapsFromTerm(TermName()).linuxConsole;
-  t.restoreRows = 0;
-  t.restore[0].size = 0;
-  t.restore[1].size = 0;
+  t.mouse = 0;  // off when the console opens
+  t.modesRows = 0;
+  t.modesMouse = -1;
   int rows = 0;
   int cols = 0;
   ReadSize(&rows, &cols);
-  PrepareRestore(rows);
+  PrepareModes(rows);
   OpenWakePipe();
+  t.inQuick = OpenQuick(t.inFd, O_RDONLY);
+  t.outQuick = OpenQuick(t.outFd, O_WRONLY);
   t.suspended = 0;
   t.repaint = 0;
 
@@ -248,12 +379,15 @@ bool TerminalOpen(std::string* error) {
     RemoveSignalHandlers();
     UnblockHandledSignals(&previous);
     CloseWakePipe();
+    CloseFd(t.inQuick);
+    CloseFd(t.outQuick);
     SetError(error, std::string("cannot put the terminal in raw mode: ") + std::strerror(err));
     return false;
   }
   t.open = 1;
   t.raw = 1;
-  WriteAll(t.outFd, kModesOn, sizeof kModesOn - 1);
+  const ByteString& on = t.modes[t.modesIndex].on;
+  WriteAll(t.outFd, on.data, on.size);
   UnblockHandledSignals(&previous);
 
   if (!atExitRegistered) {
@@ -269,13 +403,15 @@ void TerminalClose() {
   sigset_t previous;
   BlockHandledSignals(&previous);
   t.open = 0;
-  RestoreTerminalNow();
+  RestoreTerminalNow(false);
   t.suspended = 0;
   // Signals that came meanwhile reach our handlers, which now only pass
   // them on, and then the host's own handlers are back.
   UnblockHandledSignals(&previous);
   RemoveSignalHandlers();
   CloseWakePipe();
+  CloseFd(t.inQuick);
+  CloseFd(t.outQuick);
 }
 
 int TerminalSignalFor(unsigned char key) {
@@ -296,14 +432,17 @@ int TerminalRead(char* buf, int size, int timeoutMs) {
     ResumeIfForeground();
     UnblockHandledSignals(&previous);
   }
-  pollfd fds[2] = {{t.inFd, POLLIN, 0}, {t.wakeRead, POLLIN, 0}};
-  int ready = poll(fds, t.wakeRead >= 0 ? 2 : 1, timeoutMs);
+  // The read itself never blocks: one stopped by SIGTTIN in the background
+  // and continued by `fg` comes back at once, and the repaint follows.
+  int in = t.inQuick >= 0 ? t.inQuick : t.inFd;
+  pollfd fds[2] = {{in, POLLIN, 0}, {t.wakeRead, POLLIN, 0}};
+  int ready = poll(fds, t.wakeRead >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
   if (ready < 0) return (errno == EINTR || errno == EAGAIN || errno == ENOMEM) ? 0 : -1;
   if (t.wakeRead >= 0 && (fds[1].revents & POLLIN)) DrainWakePipe();
   if (ready == 0) return 0;
   short events = fds[0].revents;
   if (events & POLLIN) {
-    ssize_t got = read(t.inFd, buf, static_cast<std::size_t>(size));
+    ssize_t got = read(in, buf, static_cast<std::size_t>(size));
     if (got > 0) return static_cast<int>(got);
     if (got == 0) return -1;  // end of file
     if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return 0;
@@ -327,7 +466,7 @@ TermFamily TerminalFamily() { return FamilyFromTerm(TermName()); }
 
 void TerminalSize(int* rows, int* cols) {
   ReadSize(rows, cols);
-  if (terminalShared.open) PrepareRestore(*rows);
+  if (terminalShared.open) PrepareModes(*rows);
 }
 
 bool TerminalTakeRepaint() {
@@ -336,8 +475,23 @@ bool TerminalTakeRepaint() {
   return true;
 }
 
-// Mouse reporting is switched by the terminal layer's modes; until then a
-// request changes nothing.
-void TerminalSetMouseReporting(bool /*on*/) {}
+// Off when the terminal opens; while on, switched on again after every stop
+// and off on every way out.
+void TerminalSetMouseReporting(bool on) {
+  TerminalShared& t = terminalShared;
+  if (!t.open || (t.mouse != 0) == on) return;
+  sigset_t previous;
+  BlockHandledSignals(&previous);
+  t.mouse = on ? 1 : 0;
+  PrepareModes(t.modesRows);
+  if (t.raw) {
+    if (on) {
+      WriteAll(t.outFd, kMouseOn, sizeof kMouseOn - 1);
+    } else {
+      WriteAll(t.outFd, kMouseOff, sizeof kMouseOff - 1);
+    }
+  }
+  UnblockHandledSignals(&previous);
+}
 
 }  // namespace morvane::detail

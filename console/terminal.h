@@ -12,11 +12,13 @@ namespace morvane::detail {
 
 // Puts the terminal in raw mode, installs the signal handlers and switches
 // on our modes. False, with a one-line reason, when stdin or stdout is not a
-// terminal; then nothing has been written or changed.
+// terminal or TERM=dumb says it cannot move the cursor; then nothing has
+// been written or changed.
 bool TerminalOpen(std::string* error);
 
 // Restores the terminal as it was found, removes the signal handlers.
-// Idempotent.
+// Idempotent. At exit() it runs by itself, in the process that opened the
+// terminal only.
 void TerminalClose();
 
 // The signal that the terminal's settings, as found, give to a typed key
@@ -25,10 +27,12 @@ void TerminalClose();
 // text cannot raise them; the console raises them for typed keys instead.
 int TerminalSignalFor(unsigned char key);
 
-// Waits at most `timeoutMs` (0: do not wait) for input and reads what is
-// there into `buf`. Returns the number of bytes (> 0), 0 when nothing came
-// (timeout or an interrupting signal), -1 when input is gone (end of file,
-// hang-up, read error).
+// Waits at most `timeoutMs` (0: do not wait; below 0: until something
+// happens) for input and reads what is there into `buf`. A resize, a
+// resume (SIGCONT) and the other signals the console handles end the wait
+// early. Returns the number of bytes (> 0), 0 when nothing came (timeout or
+// an interrupting signal), -1 when input is gone (end of file, hang-up,
+// read error). The read itself never blocks.
 int TerminalRead(char* buf, int size, int timeoutMs);
 
 // Writes all of `bytes` (retrying on EINTR and short writes). Writes nothing
@@ -36,7 +40,9 @@ int TerminalRead(char* buf, int size, int timeoutMs);
 // a repaint follows the return) and gives up quietly once it hung up.
 void TerminalWrite(std::string_view bytes);
 
-// Switches SGR mouse reporting on or off (a no-op without a terminal).
+// Switches SGR mouse reporting on or off while the terminal is open (a
+// no-op otherwise: it is off when the terminal opens). Switched on again
+// after a stop; off on every way out.
 void TerminalSetMouseReporting(bool on);
 
 TerminalCaps TerminalCapabilities();

@@ -285,10 +285,18 @@ TEST_F(ConsoleHostTest, MouseClickArrivesAsAClickKey) {
 // ---- Every way out restores the terminal --------------------------------
 
 struct WayOut {
-  const char* name;
+  std::string name;
   std::function<void(Pty&)> act;
-  const char* status;
+  std::string status;
 };
+
+std::string SignalStatus(int sig) { return "signal " + std::to_string(sig); }
+
+// Every other signal whose default action ends the program, sent from
+// outside.
+WayOut SignalSent(const char* name, int sig) {
+  return {std::string(name) + " sent", [sig](Pty& p) { SendSignal(p, sig); }, SignalStatus(sig)};
+}
 
 const WayOut kWaysOut[] = {
     {"CloseConsole and exit 0", [](Pty& p) { TypeBytes(p, "q"); }, "exit 0"},
@@ -304,6 +312,25 @@ const WayOut kWaysOut[] = {
     {"SIGSEGV sent", [](Pty& p) { SendSignal(p, SIGSEGV); }, "signal 11"},
     {"SIGBUS sent", [](Pty& p) { SendSignal(p, SIGBUS); }, "signal 7"},
     {"SIGFPE sent", [](Pty& p) { SendSignal(p, SIGFPE); }, "signal 8"},
+    {"a stack overflow", [](Pty& p) { TypeBytes(p, "r"); }, SignalStatus(SIGSEGV)},
+    {"a trap instruction", [](Pty& p) { TypeBytes(p, "t"); }, SignalStatus(SIGILL)},
+    {"a write to a closed pipe", [](Pty& p) { TypeBytes(p, "p"); }, SignalStatus(SIGPIPE)},
+    SignalSent("SIGILL", SIGILL),
+    SignalSent("SIGTRAP", SIGTRAP),
+    SignalSent("SIGSYS", SIGSYS),
+    SignalSent("SIGALRM", SIGALRM),
+    SignalSent("SIGUSR1", SIGUSR1),
+    SignalSent("SIGUSR2", SIGUSR2),
+    SignalSent("SIGPIPE", SIGPIPE),
+    SignalSent("SIGXCPU", SIGXCPU),
+    SignalSent("SIGXFSZ", SIGXFSZ),
+    SignalSent("SIGVTALRM", SIGVTALRM),
+    SignalSent("SIGPROF", SIGPROF),
+    SignalSent("SIGPOLL", SIGPOLL),
+    SignalSent("SIGPWR", SIGPWR),
+    SignalSent("SIGSTKFLT", SIGSTKFLT),
+    SignalSent("SIGRTMIN", SIGRTMIN),
+    SignalSent("SIGRTMAX", SIGRTMAX),
 };
 
 void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
@@ -314,6 +341,8 @@ TEST_P(ConsoleWayOutTest, RestoresTheTerminal) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
   ASSERT_NE(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "") << "the console should be in raw mode";
   TypeBytes(pty, "i");  // a shape that must be undone
+  TypeBytes(pty, "c");  // and mouse reporting
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.mouse != 0; }));
   ASSERT_TRUE(WaitQuiet(pty, 100));
   unsigned long scrolledBefore = pty.scrolledLines;
   GetParam().act(pty);
@@ -332,8 +361,8 @@ TEST_P(ConsoleWayOutTest, RestoresTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(EveryWay, ConsoleWayOutTest, ::testing::ValuesIn(kWaysOut),
                          [](const ::testing::TestParamInfo<WayOut>& info) {
                            std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           for (char c : info.param.name) {
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            }
                            return name;
                          });
@@ -376,6 +405,22 @@ TEST_F(ConsoleHostTest, CtrlZStopsRestoredAndResumeRepaints) {
   TypeKey(pty, VTERM_KEY_RIGHT);
   EXPECT_TRUE(Echoed(2, " 0 77")) << "keys are read again";
   EXPECT_TRUE(pty.cursorVisible);
+}
+
+// A helper forked by the host that fails and calls exit() leaves the
+// terminal to the host: still raw, keys still arrive as keys.
+TEST_F(ConsoleHostTest, AForkedHelperThatExitsLeavesTheTerminalToTheHost) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  std::size_t mark = pty.log.size();
+  TypeBytes(pty, "f");
+  TypeKey(pty, VTERM_KEY_RIGHT);
+  EXPECT_TRUE(Echoed(2, " 0 77"));
+  EXPECT_NE(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "") << "still raw";
+  EXPECT_EQ(pty.log.find("\x1b[?2004l", mark), std::string::npos) << "nothing given back";
+  TypeBytes(pty, "q");
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  EXPECT_TRUE(TerminalRestored(pty));
 }
 
 // ---- Size ------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include <morvane/console.h>
 
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -89,9 +91,40 @@ void FlipCell() {
   std::abort();  // not reached
 }
 
+// A stack overflow: every call keeps a frame, and the recursion never ends
+// (the test is on a volatile, so the compiler cannot prove it).
+volatile int recursionGuard = 0;
+[[gnu::noinline]] int Recurse(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (recursionGuard < 0) return frame[0];
+  return Recurse(depth + 1) + frame[0];
+}
+
+// A write to a pipe whose reader is gone, as a host that loses its helper.
+[[noreturn]] void WriteToAClosedPipe() {
+  int fds[2];
+  if (pipe(fds) == 0) {
+    close(fds[0]);
+    ssize_t ignored = write(fds[1], "x", 1);
+    (void)ignored;
+  }
+  std::abort();  // not reached
+}
+
+// A helper process that fails and calls exit(), as after a failed exec.
+void ForkAFailingHelper() {
+  pid_t helper = fork();
+  if (helper == 0) std::exit(1);
+  if (helper > 0) waitpid(helper, nullptr, 0);
+}
+
 // Acts on `key` if it is one of the action keys; false for any other key.
 // q: close the console and end with 0     x: exit(3) without closing it
 // s: a real segmentation fault            a: abort()
+// r: a stack overflow                      t: a trap instruction (SIGILL)
+// p: a write to a closed pipe (SIGPIPE)    f: fork a helper that calls exit()
+// c: mouse reporting on
 // o / i: thin / half-cell cursor          h / v: hide / show the cursor
 // w: flip the cell at row 12 column 40    b: the bell
 // m: move the cursor to row 10 column 30  c: mouse reporting on
@@ -102,6 +135,11 @@ bool Act(const std::string& key) {
     case 'x': std::exit(3);
     case 's': CrashBySegfault();
     case 'a': std::abort();
+    case 'r': std::exit(Recurse(0));
+    case 't': __builtin_trap();
+    case 'p': WriteToAClosedPipe();
+    case 'f': ForkAFailingHelper(); return true;
+    case 'c': SetMouseReporting(true); return true;
     case 'o': Locate(std::nullopt, std::nullopt, 1, kShapeThinTop, kShapeBottom); return true;
     case 'i': Locate(std::nullopt, std::nullopt, 1, kShapeHalfTop, kShapeBottom); return true;
     case 'h': Locate(std::nullopt, std::nullopt, 0); return true;

@@ -40,6 +40,8 @@ std::string DescribeStatus(const ProcessStatus& s) {
   if (modes.bracketedPaste) problems += "bracketed paste left on\n";
   if (modes.altSendsEscape) problems += "xterm Alt-sends-escape left on\n";
   if (modes.altScreen || pty.altScreen) problems += "left on the alternate screen\n";
+  if (modes.mouseReporting != 0 || modes.mouseSgr || pty.mouse != 0) problems += "mouse reporting left on\n";
+  if (modes.kittyKeysPushed != 0) problems += "kitty keyboard protocol left on\n";
   if (PenForeground(pty) != -1 || PenBackground(pty) != -1) {
     problems += "colours not reset (pen " + std::to_string(PenForeground(pty)) + " on " +
                 std::to_string(PenBackground(pty)) + ")\n";
@@ -71,10 +73,12 @@ void E2eTest::ExpectRefusalWithoutATerminal(const std::string& program) {
   struct Case {
     const char* name;
     bool stdinIsTty, stdoutIsTty;
+    const char* term;
   } cases[] = {
-      {"stdin not a terminal", false, true},
-      {"stdout not a terminal", true, false},
-      {"neither", false, false},
+      {"stdin not a terminal", false, true, "xterm-256color"},
+      {"stdout not a terminal", true, false, "xterm-256color"},
+      {"neither", false, false, "xterm-256color"},
+      {"a terminal that cannot move the cursor", true, true, "dumb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +87,7 @@ void E2eTest::ExpectRefusalWithoutATerminal(const std::string& program) {
     PtyOptions options = TestOptions();
     options.stdinIsTty = c.stdinIsTty;
     options.stdoutIsTty = c.stdoutIsTty;
+    options.term = c.term;
     options.captureStderr = true;
     ASSERT_NO_FATAL_FAILURE(Start(program, options));
     ASSERT_TRUE(WaitExit(pty));

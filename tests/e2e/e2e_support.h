@@ -20,7 +20,8 @@ PtyOptions TestOptions(int rows = 25, int cols = 80);
 
 // The terminal is as the program found it: termios equal to the settings
 // before the start, cursor shown in the default shape, auto-wrap on,
-// bracketed paste and Alt-as-escape off, colours reset, main screen.
+// bracketed paste, Alt-as-escape and mouse reporting off, the kitty
+// keyboard protocol popped, colours reset, main screen.
 ::testing::AssertionResult TerminalRestored(const Pty& pty);
 
 // The program ended as `expected` says ("exit 0", "signal 15", ...).
@@ -39,8 +40,9 @@ struct E2eTest : ::testing::Test {
     std::string error;
     ASSERT_TRUE(StartProgram(pty, {program}, options, &error)) << error;
   }
-  // Started with stdin, stdout or both not a terminal, `program` says why on
-  // one line of stderr, exits non-zero and writes no escape sequence.
+  // Started with stdin, stdout or both not a terminal, or with TERM=dumb,
+  // `program` says why on one line of stderr, exits non-zero and writes no
+  // escape sequence.
   void ExpectRefusalWithoutATerminal(const std::string& program);
 };
 

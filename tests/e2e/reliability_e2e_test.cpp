@@ -106,6 +106,23 @@ struct DemoReliabilityTest : E2eTest {
     ASSERT_TRUE(StartDemo(pty, options));
     credit = CreditTextShown(pty);
   }
+  // Waits for the help page with `items` in the fields.
+  ::testing::AssertionResult WaitForHelpPage(const Items& items, int timeoutMs = kDefaultTimeoutMs) {
+    if (WaitFor(pty, [&](const Pty& p) { return static_cast<bool>(ShowsScreen(p, HelpPage(credit, items))); },
+                timeoutMs)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ShowsScreen(pty, HelpPage(credit, items));
+  }
+  // Ctrl-F10 and a key on the results page: the demo ends with 0 and
+  // leaves the terminal as it found it.
+  void FinishAndCheckRestored() {
+    TypeBytes(pty, kCtrlF10);
+    ASSERT_TRUE(WaitResultsAndPressKey(pty));
+    ASSERT_TRUE(WaitExit(pty));
+    EXPECT_TRUE(EndedWith(pty, "exit 0"));
+    EXPECT_TRUE(TerminalRestored(pty));
+  }
 };
 
 TEST_F(DemoReliabilityTest, CtrlZStopsRestoredAndEditingGoesOnRepainted) {
@@ -137,6 +154,95 @@ TEST_F(DemoReliabilityTest, CtrlZStopsRestoredAndEditingGoesOnRepainted) {
   ASSERT_TRUE(WaitExit(pty));
   EXPECT_TRUE(EndedWith(pty, "exit 0"));
   EXPECT_TRUE(TerminalRestored(pty));
+}
+
+// Ctrl-Z, `bg` and `fg` in every order that matters: after each `fg` the
+// page is back at once, with no key pressed. One step a letter:
+//   z  Ctrl-Z typed: the demo stops
+//   b  `bg`: it goes on in the background, the terminal stays the shell's
+//   t  a line typed at the shell's prompt meanwhile: the demo's read in the
+//      background stops it (SIGTTIN), and the shell reads the line
+//   k  `kill -TSTP` while in the background: stopped again
+//   f  `fg`: the terminal back to the demo, then SIGCONT
+struct JobSteps {
+  const char* steps;
+};
+
+void PrintTo(const JobSteps& job, std::ostream* os) { *os << job.steps; }
+
+struct JobControlTest : DemoReliabilityTest, ::testing::WithParamInterface<JobSteps> {};
+
+TEST_P(JobControlTest, AfterFgThePageIsBackAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartIt());
+  TypeText(pty, "12");
+  ASSERT_TRUE(WaitForText(pty, 3, 44, "12"));
+  WaitQuiet(pty, 100);
+  for (const char* step = GetParam().steps; *step; ++step) {
+    SCOPED_TRACE(std::string("step ") + *step);
+    switch (*step) {
+      case 'z':
+        TypeBytes(pty, "\x1a");
+        ASSERT_TRUE(WaitStopped(pty)) << DescribeStatus(pty.status);
+        WaitQuiet(pty, 100);
+        EXPECT_TRUE(TerminalRestored(pty)) << "while stopped";
+        break;
+      case 'b':
+        // It runs on in the background; one stopped in its read (step t)
+        // reads again and is stopped again at once, as any program is.
+        BackgroundJob(pty);
+        WaitQuiet(pty, 200);
+        ASSERT_TRUE(pty.status.running) << DescribeStatus(pty.status);
+        EXPECT_EQ(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "") << "the shell's settings stay";
+        break;
+      case 't':
+        TypeBytes(pty, "ls\r");
+        ASSERT_TRUE(WaitStopped(pty)) << "a read in the background stops: " << DescribeStatus(pty.status);
+        ShellReadsInput(pty);
+        WaitQuiet(pty, 100);
+        break;
+      case 'k':
+        SendSignal(pty, SIGTSTP);
+        ASSERT_TRUE(WaitStopped(pty)) << DescribeStatus(pty.status);
+        break;
+      case 'f':
+        WriteToScreen(pty, "\x1b[0m\x1b[H\x1b[2J$ fg\r\n");  // the shell's own text
+        ResumeJob(pty);
+        ASSERT_TRUE(WaitContinued(pty));
+        ASSERT_TRUE(WaitForHelpPage({"12"}, 3000)) << "repainted with no key pressed";
+        ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.cursorVisible && CursorRow(p) == 3 && CursorCol(p) == 46; }));
+        EXPECT_NE(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "") << "raw mode again";
+        break;
+    }
+  }
+  TypeText(pty, "3");
+  ASSERT_TRUE(WaitForText(pty, 3, 44, "123")) << "editing goes on";
+  FinishAndCheckRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, JobControlTest,
+                         ::testing::Values(JobSteps{"zf"}, JobSteps{"zbf"}, JobSteps{"zbtf"}, JobSteps{"zbkf"},
+                                           JobSteps{"zbtbf"}, JobSteps{"zfzbtf"}),
+                         [](const ::testing::TestParamInfo<JobSteps>& info) { return std::string(info.param.steps); });
+
+// Started with no controlling terminal there is no job control: Ctrl-Z
+// keeps the terminal, and editing goes on.
+TEST_F(DemoReliabilityTest, WithoutJobControlCtrlZChangesNothing) {
+  PtyOptions options = TestOptions();
+  options.noControllingTerminal = true;
+  ASSERT_NO_FATAL_FAILURE(StartIt(options));
+  TypeText(pty, "12");
+  ASSERT_TRUE(WaitForText(pty, 3, 44, "12"));
+  WaitQuiet(pty, 100);
+  std::size_t mark = pty.log.size();
+  TypeBytes(pty, "\x1a");
+  WaitQuiet(pty, 200);
+  EXPECT_FALSE(pty.status.stopped);
+  EXPECT_NE(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "") << "still raw";
+  EXPECT_EQ(pty.log.find("\x1b[?2004l", mark), std::string::npos) << "nothing given back";
+  TypeKey(pty, VTERM_KEY_DOWN);
+  TypeText(pty, "x");
+  ASSERT_TRUE(WaitForText(pty, 5, 50, "x")) << "keys act: Down moved to field 2\n" << ScreenDump(pty);
+  FinishAndCheckRestored();
 }
 
 // CPU time (user and system) the process has used, in clock ticks.

@@ -2,6 +2,7 @@
 // anything but glyphs and a painter's escape sequences went out.
 #include "vterm_harness.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace morvane::harness {
@@ -144,6 +145,17 @@ void ApplyPrivateMode(ModeTrace& m, int mode, bool set) {
     case 1049: m.altScreen = set; break;
     case 1036: m.altSendsEscape = set; break;
     case 2004: m.bracketedPaste = set; break;
+    case 9:
+    case 1000:
+    case 1002:
+    case 1003:
+      if (set) {
+        m.mouseReporting = mode;
+      } else if (m.mouseReporting == mode) {
+        m.mouseReporting = 0;
+      }
+      break;
+    case 1006: m.mouseSgr = set; break;
     default: break;
   }
 }
@@ -176,6 +188,11 @@ ModeTrace TraceModes(std::string_view log) {
       for (int mode : Numbers(t.params)) ApplyPrivateMode(m, mode, t.final == 'h');
     } else if (t.kind == Token::kCsi && t.leader.empty() && t.intermediates == " " && t.final == 'q') {
       m.cursorStyle = Numbers(t.params).front();
+    } else if (t.kind == Token::kCsi && t.final == 'u' && t.leader == ">" && t.intermediates.empty()) {
+      ++m.kittyKeysPushed;
+    } else if (t.kind == Token::kCsi && t.final == 'u' && t.leader == "<" && t.intermediates.empty()) {
+      int pops = std::max(1, Numbers(t.params).front());
+      m.kittyKeysPushed = std::max(0, m.kittyKeysPushed - pops);
     } else if (t.kind == Token::kEscape && t.intermediates.empty() && t.final == 'c') {
       m = ModeTrace{};  // RIS: back to the terminal's defaults
     }

@@ -2,11 +2,14 @@
 // what the tests need. The program gets its own process group, made the
 // terminal's foreground group, so terminal-generated signals (Ctrl-C, Ctrl-Z,
 // Ctrl-\) go to it and a stop is a real stop: its group has a parent (this
-// shell) in the same session, so it is not orphaned. A hang-up signals only
-// the session leader; like bash, the shell passes SIGHUP on to its job's group.
+// shell) in the same session, so it is not orphaned. When the job stops,
+// the shell takes the terminal back, as bash does; `fg` and `bg` come as
+// commands from the test. A hang-up signals only the session leader; like
+// bash, the shell passes SIGHUP on to its job's group.
 #include "job_shell.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,14 +17,24 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <initializer_list>
 
 namespace morvane::harness::detail {
 
 namespace {
 
 volatile sig_atomic_t hangupSeen = 0;
+int childPipe[2] = {-1, -1};  // SIGCHLD's self-pipe
 
 void NoteHangup(int) { hangupSeen = 1; }
+
+void NoteChild(int) {
+  int savedErrno = errno;
+  char byte = 1;
+  ssize_t ignored = write(childPipe[1], &byte, 1);
+  (void)ignored;
+  errno = savedErrno;
+}
 
 void Report(int fd, std::int32_t kind, std::int32_t value) {
   ShellReport report{kind, value};
@@ -42,18 +55,22 @@ void ResetSignals() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-void Ignore(int sig) {
-  struct sigaction ign {};
-  ign.sa_handler = SIG_IGN;
-  sigemptyset(&ign.sa_mask);
-  sigaction(sig, &ign, nullptr);
+void Handle(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;  // no SA_RESTART: poll returns EINTR
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
 }
 
 [[noreturn]] void StartJob(const JobSetup& setup) {
-  setpgid(0, 0);
-  // We are a background group until this call; SIGTTOU is ignored (by the
-  // shell's settings, inherited) so it does not stop us.
-  tcsetpgrp(STDIN_FILENO, getpid());
+  if (setup.noControllingTerminal) {
+    setsid();  // standard streams stay on the terminal, which is no longer ours
+  } else {
+    setpgid(0, 0);
+    // We are a background group until this call; SIGTTOU is ignored (by the
+    // shell's settings, inherited) so it does not stop us.
+    tcsetpgrp(STDIN_FILENO, getpid());
+  }
   ResetSignals();
   if (setup.stdinFd >= 0) dup2(setup.stdinFd, STDIN_FILENO);
   if (setup.stdoutFd >= 0) dup2(setup.stdoutFd, STDOUT_FILENO);
@@ -66,23 +83,65 @@ void Ignore(int sig) {
   _exit(127);
 }
 
+// The shell's controlling terminal (the pseudo-terminal), opened for one
+// step: the shell keeps no end of it open.
+template <typename Step>
+void WithTerminal(Step step) {
+  int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) return;
+  step(tty);
+  close(tty);
+}
+
+void GiveTerminalTo(pid_t group) {
+  WithTerminal([group](int tty) { tcsetpgrp(tty, group); });
+}
+
+void Obey(char command, pid_t job, const JobSetup& setup) {
+  switch (command) {
+    case kCommandForeground:
+      if (!setup.noControllingTerminal) GiveTerminalTo(job);
+      kill(-job, SIGCONT);
+      break;
+    case kCommandBackground:
+      kill(-job, SIGCONT);
+      break;
+    case kCommandReadInput:
+      WithTerminal([](int tty) { tcflush(tty, TCIFLUSH); });
+      break;
+    default:
+      break;
+  }
+}
+
+// Reports every change of the job; true once it has ended.
+bool ReapJob(pid_t job, const JobSetup& setup) {
+  for (;;) {
+    int status = 0;
+    pid_t got = waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED);
+    if (got <= 0) return false;
+    // A stopped job gives the terminal back to the shell, as under bash.
+    if (WIFSTOPPED(status) && !setup.noControllingTerminal) GiveTerminalTo(getpgrp());
+    Report(setup.statusFd, kReportWaitStatus, status);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return true;
+  }
+}
+
 }  // namespace
 
 void RunJobShell(const JobSetup& setup) {
   ResetSignals();
-  Ignore(SIGTTOU);
-  Ignore(SIGTTIN);
-  Ignore(SIGTSTP);
-  Ignore(SIGINT);
-  Ignore(SIGQUIT);
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) sigaction(sig, &ign, nullptr);
   if (setup.forwardHangup) {
-    struct sigaction hup {};
-    hup.sa_handler = NoteHangup;  // no SA_RESTART: waitpid returns EINTR
-    sigemptyset(&hup.sa_mask);
-    sigaction(SIGHUP, &hup, nullptr);
+    Handle(SIGHUP, NoteHangup);
   } else {
-    Ignore(SIGHUP);
+    sigaction(SIGHUP, &ign, nullptr);
   }
+  if (pipe2(childPipe, O_CLOEXEC | O_NONBLOCK) != 0) _exit(127);
+  Handle(SIGCHLD, NoteChild);
 
   char go = 0;
   while (read(setup.goFd, &go, 1) < 0 && errno == EINTR) {
@@ -94,7 +153,7 @@ void RunJobShell(const JobSetup& setup) {
     _exit(127);
   }
   if (job == 0) StartJob(setup);
-  setpgid(job, job);  // also here, so that neither side races the other
+  if (!setup.noControllingTerminal) setpgid(job, job);  // also here, so that neither side races the other
   close(setup.execFd);
   Report(setup.statusFd, kReportPid, job);
 
@@ -103,10 +162,12 @@ void RunJobShell(const JobSetup& setup) {
   int devNull = open("/dev/null", O_RDWR);
   for (int fd = 0; fd <= 2; ++fd) dup2(devNull, fd);
 
+  bool commandsOpen = true;
   for (;;) {
-    int status = 0;
-    pid_t got = waitpid(job, &status, WUNTRACED | WCONTINUED);
-    if (got < 0) {
+    if (ReapJob(job, setup)) _exit(0);
+    pollfd fds[2] = {{childPipe[0], POLLIN, 0}, {commandsOpen ? setup.commandFd : -1, POLLIN, 0}};
+    int ready = poll(fds, 2, -1);
+    if (ready < 0) {
       if (errno != EINTR) _exit(0);
       if (hangupSeen) {
         hangupSeen = 0;
@@ -115,8 +176,20 @@ void RunJobShell(const JobSetup& setup) {
       }
       continue;
     }
-    Report(setup.statusFd, kReportWaitStatus, status);
-    if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+    if (fds[0].revents) {
+      char sink[64];
+      while (read(childPipe[0], sink, sizeof sink) > 0) {
+      }
+    }
+    if (fds[1].revents) {
+      char command = 0;
+      ssize_t n = read(setup.commandFd, &command, 1);
+      if (n == 1) {
+        Obey(command, job, setup);
+      } else if (n == 0 || errno != EINTR) {
+        commandsOpen = false;
+      }
+    }
   }
 }
 

@@ -183,9 +183,9 @@ bool StartProgram(Pty& pty, const std::vector<std::string>& argv, const PtyOptio
   std::vector<char*> argvPointers = PointersTo(args);
   std::vector<char*> envPointers = PointersTo(env);
 
-  int go[2], status[2], exec[2];
+  int go[2], status[2], exec[2], command[2];
   int out[2] = {-1, -1}, err[2] = {-1, -1};
-  if (!MakePipe(go) || !MakePipe(status) || !MakePipe(exec)) return fail("pipe");
+  if (!MakePipe(go) || !MakePipe(status) || !MakePipe(exec) || !MakePipe(command)) return fail("pipe");
   if (!options.stdoutIsTty && !MakePipe(out)) return fail("pipe");
   if (options.captureStderr && !MakePipe(err)) return fail("pipe");
   int devNull = options.stdinIsTty ? -1 : open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -193,8 +193,8 @@ bool StartProgram(Pty& pty, const std::vector<std::string>& argv, const PtyOptio
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.cols);
-  detail::JobSetup setup{argvPointers.data(), envPointers.data(), go[0], status[1], exec[1],
-                       devNull, out[1], err[1], options.forwardHangup};
+  detail::JobSetup setup{argvPointers.data(), envPointers.data(), go[0], command[0], status[1], exec[1],
+                         devNull, out[1], err[1], options.forwardHangup, options.noControllingTerminal};
 
   pid_t shell = forkpty(&pty.master, nullptr, nullptr, &size);
   if (shell < 0) return fail("forkpty");
@@ -202,6 +202,8 @@ bool StartProgram(Pty& pty, const std::vector<std::string>& argv, const PtyOptio
 
   pty.shellPid = shell;
   close(go[0]);
+  close(command[0]);
+  pty.commandPipe = command[1];
   close(status[1]);
   close(exec[1]);
   if (out[1] >= 0) close(out[1]);
@@ -269,6 +271,7 @@ void ClosePty(Pty& pty) {
   CloseFd(pty.master);
   CloseFd(pty.heldSlave);
   CloseFd(pty.statusPipe);
+  CloseFd(pty.commandPipe);
   CloseFd(pty.stdoutPipe);
   CloseFd(pty.stderrPipe);
   detail::DetachTerminal(pty);
@@ -373,9 +376,21 @@ void SendSignal(Pty& pty, int sig) {
   if (pty.pid > 0 && pty.status.running) kill(pty.pid, sig);
 }
 
-void ResumeJob(Pty& pty) {
-  if (pty.pid > 0 && pty.status.running) kill(-pty.pid, SIGCONT);
+namespace {
+
+void TellShell(Pty& pty, char command) {
+  if (pty.commandPipe < 0 || !pty.status.running) return;
+  ssize_t ignored = write(pty.commandPipe, &command, 1);
+  (void)ignored;
 }
+
+}  // namespace
+
+void ResumeJob(Pty& pty) { TellShell(pty, detail::kCommandForeground); }
+
+void BackgroundJob(Pty& pty) { TellShell(pty, detail::kCommandBackground); }
+
+void ShellReadsInput(Pty& pty) { TellShell(pty, detail::kCommandReadInput); }
 
 void Resize(Pty& pty, int rows, int cols) {
   pty.rows = rows;

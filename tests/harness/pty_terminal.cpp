@@ -17,6 +17,7 @@ int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     case VTERM_PROP_CURSORBLINK: pty.cursorBlink = value->boolean != 0; break;
     case VTERM_PROP_CURSORSHAPE: pty.cursorShape = value->number; break;
     case VTERM_PROP_ALTSCREEN: pty.altScreen = value->boolean != 0; break;
+    case VTERM_PROP_MOUSE: pty.mouse = value->number; break;
     case VTERM_PROP_TITLE: pty.title = value->string ? value->string : ""; break;
     default: break;
   }

@@ -45,6 +45,10 @@ struct PtyOptions {
   // True: a hang-up of the terminal is passed on to the program as SIGHUP,
   // as a shell does. False: the program only finds its input gone.
   bool forwardHangup = true;
+  // True: the program runs in a session of its own, with no controlling
+  // terminal (as after `setsid`), its standard streams still on the
+  // terminal: there is no job control for it.
+  bool noControllingTerminal = false;
   std::vector<std::string> extraEnv;  // "NAME=value", added last
 };
 
@@ -69,6 +73,9 @@ struct ModeTrace {
   bool altScreen = false;        // ?1049 / ?47 / ?1047
   bool altSendsEscape = false;   // xterm's metaSendsEscape ?1036
   int cursorStyle = -1;          // last DECSCUSR parameter, -1 if never sent
+  int mouseReporting = 0;        // the last of ?9/?1000/?1002/?1003 set, 0 when none
+  bool mouseSgr = false;         // ?1006
+  int kittyKeysPushed = 0;       // CSI > f u pushes less CSI < n u pops
 };
 
 struct Pty {
@@ -77,6 +84,7 @@ struct Pty {
   pid_t pid = -1;       // the program
   int master = -1;
   int statusPipe = -1;
+  int commandPipe = -1;  // to the shell: fg, bg, reading what is typed
   int stdoutPipe = -1;
   int stderrPipe = -1;
   int heldSlave = -1;  // kept open when the program may hold no end of it
@@ -95,6 +103,7 @@ struct Pty {
   bool cursorBlink = true;
   int cursorShape = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool altScreen = false;
+  int mouse = 0;  // libvterm's VTERM_PROP_MOUSE: 0 when no reporting is on
   std::string title;
   unsigned long bellCount = 0;
   unsigned long scrolledLines = 0;  // lines pushed off the top (scrollback)
@@ -168,8 +177,15 @@ void WriteToScreen(Pty& pty, std::string_view bytes);
 
 // A signal to the program alone, as `kill` from another terminal sends it.
 void SendSignal(Pty& pty, int sig);
-// SIGCONT to the program's whole process group, as the shell's `fg` does.
+// The shell's `fg`: the terminal to the program's process group, then
+// SIGCONT to the group. (When the program stops, the shell takes the
+// terminal back, as bash does.)
 void ResumeJob(Pty& pty);
+// The shell's `bg`: SIGCONT to the group, the terminal stays the shell's.
+void BackgroundJob(Pty& pty);
+// The shell reads (and drops) what was typed on the terminal, as at its
+// prompt while the program is stopped or in the background.
+void ShellReadsInput(Pty& pty);
 // New size for the terminal and libvterm; the kernel sends SIGWINCH.
 void Resize(Pty& pty, int rows, int cols);
 // Closes the terminal's master side: the terminal hangs up.

@@ -2,6 +2,7 @@
 // terminal, the parent watches its settings, signals it and reads what it
 // wrote. The child reports through a pipe, one line per fact.
 #include "console/terminal.h"
+#include "emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,14 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -25,8 +29,10 @@ namespace {
 using detail::TerminalClose;
 using detail::TerminalOpen;
 using detail::TerminalRead;
+using detail::TerminalSetMouseReporting;
 using detail::TerminalSize;
 using detail::TerminalTakeRepaint;
+using detail::TerminalWrite;
 
 constexpr int kWaitMs = 5000;
 
@@ -65,9 +71,12 @@ void ResetSignal(int sig) {
 }
 
 // Starts `body` in `child`, a process whose controlling terminal, standard input and
-// standard output are a new pseudo-terminal of `rows` x `cols`. The body's
-// return value is the child's exit status.
-void Start(Child& child, const std::function<int(int report)>& body, int rows = 25, int cols = 80) {
+// standard output are a new pseudo-terminal of `rows` x `cols` (without
+// `controlling`, the child has no controlling terminal at all). TERM names
+// an xterm unless the body sets it. The body's return value is the child's
+// exit status.
+void Start(Child& child, const std::function<int(int report)>& body, int rows = 25, int cols = 80,
+           bool controlling = true) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
@@ -80,7 +89,10 @@ void Start(Child& child, const std::function<int(int report)>& body, int rows = 
     close(child.master);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) ResetSignal(sig);
     setsid();
-    ioctl(child.slave, TIOCSCTTY, 0);
+    if (controlling) ioctl(child.slave, TIOCSCTTY, 0);
+    setenv("TERM", "xterm-256color", 1);
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     dup2(child.slave, STDIN_FILENO);
     dup2(child.slave, STDOUT_FILENO);
     close(child.slave);
@@ -171,6 +183,12 @@ int OpenOrSay(int report) {
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 const char kModesOn[] = "\x1b[?7l\x1b[?2004h\x1b[?1036h";
@@ -377,6 +395,48 @@ TEST(Terminal, AnIgnoredInterruptStaysIgnored) {
   EXPECT_EQ(child.lines, "raw\nraw\n");
 }
 
+volatile sig_atomic_t hostSawNotice = 0;
+void HostNoticeHandler(int) { hostSawNotice = 1; }
+
+// A timer's or a profiler's handler runs often: it is left to run alone,
+// with no restore and repaint around it.
+TEST(Terminal, AHostsHandlerOfANoticeSignalIsLeftAlone) {
+  Child child;
+  Start(child, [](int report) {
+    signal(SIGALRM, HostNoticeHandler);
+    if (OpenOrSay(report) != 0) return 1;
+    TerminalTakeRepaint();
+    raise(SIGALRM);
+    Say(report, hostSawNotice ? "host handler ran" : "host handler did not run");
+    Say(report, TerminalTakeRepaint() ? "repaint" : "no repaint");
+    TerminalClose();
+    return 0;
+  });
+  int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(child.lines, "raw\nhost handler ran\nno repaint\n");
+  EXPECT_EQ(Count(child.output, kModesOff), 1u) << "restored by the close only";
+}
+
+TEST(Terminal, AHandlerTheHostSetsWhileOpenStaysAfterTheClose) {
+  Child child;
+  Start(child, [](int report) {
+    if (OpenOrSay(report) != 0) return 1;
+    signal(SIGINT, HostInterruptHandler);
+    signal(SIGPIPE, SIG_IGN);
+    TerminalClose();
+    struct sigaction interrupt {};
+    struct sigaction pipe {};
+    sigaction(SIGINT, nullptr, &interrupt);
+    sigaction(SIGPIPE, nullptr, &pipe);
+    Say(report, interrupt.sa_handler == HostInterruptHandler ? "interrupt kept" : "interrupt lost");
+    Say(report, pipe.sa_handler == SIG_IGN ? "pipe kept" : "pipe lost");
+    return 0;
+  });
+  Finish(child);
+  EXPECT_EQ(child.lines, "raw\ninterrupt kept\npipe kept\n");
+}
+
 // The child leads its own session, so its process group is orphaned and the
 // kernel drops the stop itself: what remains to see is the terminal given
 // back and taken again, with a repaint asked for.
@@ -431,6 +491,200 @@ TEST(Terminal, AResizeWakesTheReaderAndAsksForARepaint) {
   EXPECT_EQ(child.lines, "raw\nready\nread 0\nrepaint\n30x100\n");
   // The restore learnt the new height.
   EXPECT_TRUE(Contains(child.output, "\x1b[26H")) << child.output;
+}
+
+
+// ---- A terminal that stops reading -----------------------------------------------
+
+// Waits up to `timeoutMs` for the child to end, without reading its
+// terminal; its wait status, or -1 if it was still there (it is killed then).
+int WaitEndUnread(Child& child, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    int status = 0;
+    if (waitpid(child.pid, &status, WNOHANG) == child.pid) return status;
+    usleep(10 * 1000);
+  }
+  kill(child.pid, SIGKILL);
+  waitpid(child.pid, nullptr, 0);
+  return -1;
+}
+
+TEST(Terminal, AnEndingSignalEndsTheProgramWhileItsTerminalReadsNothing) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    Child child;
+    Start(child, [](int report) {
+      if (OpenOrSay(report) != 0) return 1;
+      Say(report, "ready");
+      TerminalWrite(std::string(4 << 20, 'x'));  // far more than the terminal holds: blocks
+      Say(report, "the write returned");
+      return 0;
+    });
+    termios before = SettingsOf(child);
+    ASSERT_TRUE(WaitForLine(child, "ready")) << child.lines;
+    usleep(300 * 1000);  // from here on nothing reads the terminal: the write is stuck
+    auto sent = std::chrono::steady_clock::now();
+    kill(child.pid, sig);
+    int status = WaitEndUnread(child, 3000);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    ::testing::Test::RecordProperty(std::string("ms_to_end_by_") + sigabbrev_np(sig), static_cast<int>(took.count()));
+    EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == sig)
+        << strsignal(sig) << ": " << (status == -1 ? "still running" : "ended otherwise");
+    EXPECT_EQ(Difference(before, SettingsOf(child)), "")
+        << strsignal(sig) << ": the settings come back even when the restore bytes cannot be written";
+  }
+}
+
+// ---- Forked children, job control, TERM -----------------------------------------
+
+TEST(Terminal, AForkedChildLeavesTheTerminalToTheProcessThatOpenedIt) {
+  struct Case {
+    const char* name;
+    void (*inHelper)();
+  } cases[] = {
+      {"exit(), as after a failed exec", [] { exit(1); }},
+      {"an ending signal", [] { raise(SIGTERM); }},
+      {"Ctrl-Z", [] { raise(SIGTSTP); }},
+      {"a resize", [] { raise(SIGWINCH); }},
+  };
+  for (const Case& c : cases) {
+    Child child;
+    Start(child, [&](int report) {
+      if (OpenOrSay(report) != 0) return 1;
+      TerminalTakeRepaint();
+      pid_t helper = fork();
+      if (helper == 0) {
+        c.inHelper();
+        _exit(0);
+      }
+      waitpid(helper, nullptr, 0);
+      Say(report, CheckRaw());
+      char buf[16];
+      TerminalRead(buf, sizeof buf, 0);
+      Say(report, TerminalTakeRepaint() ? "repaint" : "no repaint");
+      TerminalClose();
+      return 0;
+    });
+    int status = Finish(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    EXPECT_EQ(child.lines, "raw\nraw\nno repaint\n") << c.name;
+    EXPECT_EQ(Count(child.output, kModesOff), 1u) << c.name << ": restored by the close only";
+  }
+}
+
+TEST(Terminal, WithoutAControllingTerminalCtrlZKeepsTheTerminal) {
+  Child child;
+  Start(
+      child,
+      [](int report) {
+        if (OpenOrSay(report) != 0) return 1;
+        TerminalTakeRepaint();
+        kill(0, SIGTSTP);  // as for a typed Ctrl-Z
+        Say(report, CheckRaw());
+        Say(report, TerminalTakeRepaint() ? "repaint" : "no repaint");
+        TerminalClose();
+        return 0;
+      },
+      25, 80, false);
+  int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(child.lines, "raw\nraw\nno repaint\n");
+  EXPECT_EQ(Count(child.output, kModesOff), 1u) << "no stop can happen: nothing is given back";
+}
+
+TEST(Terminal, TermDumbIsRefusedAndAnUnsetTermIsNot) {
+  struct Case {
+    const char* term;  // nullptr: unset
+    bool opens;
+  } cases[] = {{"dumb", false}, {nullptr, true}, {"", true}, {"vt100", true}};
+  for (const Case& c : cases) {
+    std::string name = c.term ? std::string("TERM=") + c.term : "TERM unset";
+    Child child;
+    Start(child, [&](int report) {
+      if (c.term) {
+        setenv("TERM", c.term, 1);
+      } else {
+        unsetenv("TERM");
+      }
+      std::string error;
+      Say(report, TerminalOpen(&error) ? "opened" : error);
+      TerminalClose();
+      return 0;
+    });
+    termios before = SettingsOf(child);
+    Finish(child);
+    if (c.opens) {
+      EXPECT_EQ(child.lines, "opened\n") << name;
+    } else {
+      EXPECT_TRUE(Contains(child.lines, "cannot move the cursor (TERM=dumb)")) << name << ": " << child.lines;
+      EXPECT_EQ(Count(child.lines, "\n"), 1u) << name;
+      EXPECT_EQ(child.output, "") << name;
+      EXPECT_EQ(Difference(before, SettingsOf(child)), "") << name;
+    }
+  }
+}
+
+// ---- The kitty keyboard protocol and the mouse ------------------------------------
+
+const char kKittyPush[] = "\x1b[>1u";
+const char kKittyPop[] = "\x1b[<u";
+const char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+const char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// The first of `parts` that does not follow the ones before it in `text`.
+std::string FirstOutOfOrder(const std::string& text, std::initializer_list<std::string> parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    std::size_t found = text.find(part, at);
+    if (found == std::string::npos) return part;
+    at = found + part.size();
+  }
+  return {};
+}
+
+TEST(Terminal, KittyKeysAndTheMouseAreOnWhileOpenAndOffOnEveryWayOut) {
+  Child child;
+  Start(child, [](int report) {
+    if (OpenOrSay(report) != 0) return 1;
+    TerminalSetMouseReporting(true);
+    raise(SIGTSTP);  // given back and taken again (an orphaned group does not stop)
+    TerminalSetMouseReporting(false);
+    TerminalSetMouseReporting(true);
+    Say(report, "leaving");
+    exit(0);
+  });
+  int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string modesOff = std::string(kModesOff) + kMouseOff + kKittyPop;
+  EXPECT_EQ(FirstOutOfOrder(child.output, {std::string(kModesOn) + kKittyPush, kMouseOn, modesOff,
+                                           std::string(kModesOn) + kKittyPush + kMouseOn, kMouseOff, kMouseOn,
+                                           modesOff}),
+            "")
+      << child.output;
+  EXPECT_EQ(Count(child.output, kKittyPush), Count(child.output, kKittyPop));
+  EXPECT_FALSE(Contains(child.output, "\x1b[?u")) << "no query: no answer can reach the shell after us";
+
+  // A terminal without the protocol shows nothing of it.
+  test::Emulator emu(25, 80);
+  emu.Feed(child.output);
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      ASSERT_EQ(test::CellAt(emu, row, col).ch, ' ') << "row " << row << " col " << col;
+    }
+  }
+}
+
+TEST(Terminal, TheLinuxConsoleGetsNoKittyKeys) {
+  Child child;
+  Start(child, [](int report) {
+    setenv("TERM", "linux", 1);
+    if (OpenOrSay(report) != 0) return 1;
+    TerminalClose();
+    return 0;
+  });
+  Finish(child);
+  EXPECT_TRUE(Contains(child.output, kModesOff)) << child.output;
+  EXPECT_FALSE(Contains(child.output, kKittyPush));
+  EXPECT_FALSE(Contains(child.output, kKittyPop));
 }
 
 }  // namespace

@@ -65,10 +65,14 @@ struct ScreenModel {
 // one at a time, Enter as 13, Ctrl-S/Ctrl-Q as keys), auto-wrap off,
 // bracketed paste on, and handlers that put the terminal back as it was
 // found on every way out: normal end and exit(), SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT, and the fatal SIGSEGV, SIGABRT, SIGFPE and SIGBUS (each still
-// ends the program as it would have). Ctrl-Z gives the terminal back and
-// stops; on resume raw mode returns and the screen is repainted; a resize
-// repaints too. Ctrl-C, Ctrl-\ and Ctrl-Z typed raise their signals as
+// SIGQUIT, the fatal SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGTRAP and
+// SIGSYS (on an alternate stack, so a stack overflow too), and every other
+// signal whose default action ends the program while it has that default
+// (each still ends the program as it would have). Only the process that
+// opened the console restores it by itself: not a forked child. Ctrl-Z
+// gives the terminal back and stops; on resume raw mode returns and the
+// screen is repainted at once (also after `bg` and `fg`); without job
+// control Ctrl-Z does nothing. A resize repaints too. Ctrl-C, Ctrl-\ and Ctrl-Z typed raise their signals as
 // usual; inside a pasted text they are only dropped characters.
 //
 // Signal handlers the host installed before this call are chained to (a
@@ -76,7 +80,8 @@ struct ScreenModel {
 // console is program-wide and for one thread.
 //
 // Returns false, with a one-line reason in `error`, when there is no usable
-// terminal; nothing is written to the terminal then. Calling it again while
+// terminal (stdin or stdout not a terminal, or TERM=dumb); nothing is
+// written to the terminal then. Calling it again while
 // open does nothing.
 bool OpenConsole(std::string* error = nullptr);
 

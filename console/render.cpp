@@ -25,6 +25,7 @@
 
 #include "ansi_codes.h"
 #include "cp437.h"
+#include "screen_ops.h"
 
 #include <algorithm>
 #include <array>
@@ -58,18 +59,23 @@ struct Pen {
   friend bool operator==(const Pen&, const Pen&) = default;
 };
 
+using Span = ScreenModel::ChangedSpan;
+
 // The fixed inputs of one render.
 struct Job {
   const ScreenModel& want;
   const TerminalCaps& caps;
   int rows;  // the part of the page the terminal can show
   int cols;
+  // The columns of each row that may differ from what the terminal shows
+  // (first 0: none); everything else is known to be right already.
+  std::array<Span, kScreenRows> look;
 };
 
 // A render in progress: the bytes so far and what the terminal shows after
 // them.
 struct Paint {
-  ShownState shown;
+  ShownState& shown;
   std::string out;
 };
 
@@ -180,10 +186,19 @@ void Approach(const Job& job, Paint& p, int row, int col) {
   MoveTo(p, row, col);
 }
 
+// The last column of `row` to look at; 0 when none.
+int LastLooked(const Job& job, int row) {
+  const Span& span = job.look[row - 1];
+  return span.first == 0 ? 0 : std::min<int>(span.last, job.cols);
+}
+
+// The next selected cell of `row` from `col` on; past the visible columns
+// when there is none.
 template <class Selected>
 int NextSelected(const Job& job, int row, int col, const Selected& selected) {
-  while (col <= job.cols && !selected(row, col)) ++col;
-  return col;
+  int last = LastLooked(job, row);
+  while (col <= last && !selected(row, col)) ++col;
+  return col <= last ? col : job.cols + 1;
 }
 
 // How many cells from (row, col) on can be erased together: blanks in the
@@ -223,7 +238,8 @@ bool EraseIsShorter(const Job& job, const Paint& p, int row, int col, int count,
 template <class Selected>
 void PaintCells(const Job& job, Paint& p, const Selected& selected) {
   for (int row = 1; row <= job.rows; ++row) {
-    int col = NextSelected(job, row, 1, selected);
+    if (job.look[row - 1].first == 0) continue;
+    int col = NextSelected(job, row, job.look[row - 1].first, selected);
     while (col <= job.cols) {
       Approach(job, p, row, col);
       if (job.caps.backgroundColorErase) {
@@ -243,20 +259,22 @@ void PaintCells(const Job& job, Paint& p, const Selected& selected) {
   }
 }
 
-Paint InReadingOrder(const Job& job, const Paint& start) {
-  Paint p = start;
+void PaintInReadingOrder(const Job& job, Paint& p) {
   PaintCells(job, p, [&](int row, int col) { return Differs(job, p.shown, row, col); });
-  return p;
 }
 
-// One pass per colour pair. The pair the terminal has now goes first (it
-// needs no change), the pair under the cursor last (typing there then
-// needs none either); the others in the order they first appear.
-std::optional<Paint> ByColorPair(const Job& job, const Paint& start, std::optional<Pen> cursorPen) {
+// The colour pairs to paint one after the other, in their order: the pair
+// the terminal has now goes first (it needs no change), the pair under the
+// cursor last (typing there then needs none either); the others in the
+// order they first appear. Nothing when that order would be reading order
+// or the screen has too many colours.
+std::optional<std::vector<Pen>> ColorPasses(const Job& job, const ShownState& start,
+                                            std::optional<Pen> cursorPen) {
   std::vector<Pen> pens;
   for (int row = 1; row <= job.rows; ++row) {
-    for (int col = 1; col <= job.cols; ++col) {
-      if (!Differs(job, start.shown, row, col)) continue;
+    if (job.look[row - 1].first == 0) continue;
+    for (int col = job.look[row - 1].first; col <= LastLooked(job, row); ++col) {
+      if (!Differs(job, start, row, col)) continue;
       Pen pen = PenOf(WantAt(job, row, col));
       if (std::find(pens.begin(), pens.end(), pen) != pens.end()) continue;
       if (pens.size() == kMaxColorPasses) return std::nullopt;
@@ -264,19 +282,55 @@ std::optional<Paint> ByColorPair(const Job& job, const Paint& start, std::option
     }
   }
   if (pens.size() < 2) return std::nullopt;  // the same as reading order
-  auto now = std::find(pens.begin(), pens.end(), PenOf(start.shown));
+  auto now = std::find(pens.begin(), pens.end(), PenOf(start));
   if (now != pens.end()) std::rotate(pens.begin(), now, now + 1);
   if (cursorPen) {
     auto last = std::find(pens.begin(), pens.end(), *cursorPen);
     if (last != pens.end()) std::rotate(last, last + 1, pens.end());
   }
-  Paint p = start;
+  return pens;
+}
+
+void PaintByColorPair(const Job& job, Paint& p, const std::vector<Pen>& pens) {
   for (Pen pen : pens) {
     PaintCells(job, p, [&](int row, int col) {
       return PenOf(WantAt(job, row, col)) == pen && Differs(job, p.shown, row, col);
     });
   }
-  return p;
+}
+
+// What painting cells changes in the shown state: the cursor, the pen and
+// the cells of the rows looked at. Kept so that the other order can start
+// from the same state, and the better result be put back.
+struct Snapshot {
+  int cursorRow = 0;
+  int cursorCol = 0;
+  int fg = kUnknownColor;
+  int bg = kUnknownColor;
+  std::vector<Cell> rows;
+};
+
+Snapshot Take(const Job& job, const ShownState& s) {
+  Snapshot snap{s.cursorRow, s.cursorCol, s.fg, s.bg, {}};
+  for (int row = 1; row <= job.rows; ++row) {
+    if (job.look[row - 1].first == 0) continue;
+    auto from = s.cells.begin() + Index(row, 1);
+    snap.rows.insert(snap.rows.end(), from, from + kScreenCols);
+  }
+  return snap;
+}
+
+void Restore(const Job& job, const Snapshot& snap, ShownState& s) {
+  s.cursorRow = snap.cursorRow;
+  s.cursorCol = snap.cursorCol;
+  s.fg = snap.fg;
+  s.bg = snap.bg;
+  auto from = snap.rows.begin();
+  for (int row = 1; row <= job.rows; ++row) {
+    if (job.look[row - 1].first == 0) continue;
+    std::copy(from, from + kScreenCols, s.cells.begin() + Index(row, 1));
+    from += kScreenCols;
+  }
 }
 
 // The colours of most blank cells of the visible page, if it has any.
@@ -346,46 +400,74 @@ void PlaceCursor(const Job& job, Paint& p, bool cursorShown) {
   p.shown.visible = 1;
 }
 
-}  // namespace
-
-void RenderDiff(const ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
-                std::string& out) {
-  Job job{want, caps, std::clamp(shown.rows, 0, kScreenRows), std::clamp(shown.cols, 0, kScreenCols)};
+// Renders `want` looking at the cells of `look` only (all of them for a
+// full repaint).
+void Render(const ScreenModel& want, const std::array<Span, kScreenRows>& look, ShownState& shown,
+            const TerminalCaps& caps, std::string& out) {
+  Job job{want, caps, std::clamp(shown.rows, 0, kScreenRows), std::clamp(shown.cols, 0, kScreenCols),
+          look};
+  if (!shown.valid) job.look.fill({1, static_cast<std::uint8_t>(kScreenCols)});
   bool cursorShown = want.cursorVisible && want.cursorRow >= 1 && want.cursorRow <= job.rows &&
                      want.cursorCol >= 1 && want.cursorCol <= job.cols;
   std::optional<Pen> cursorPen;
   if (cursorShown) cursorPen = PenOf(WantAt(job, want.cursorRow, want.cursorCol));
 
-  // Part 1, then both orders of part 2 from the same start.
-  Paint start{shown, {}};
-  if (!shown.valid) StartFullRepaint(job, start);
-  Paint best = InReadingOrder(job, start);
-  if (std::optional<Paint> grouped = ByColorPair(job, start, cursorPen);
-      grouped && grouped->out.size() < best.out.size()) {
-    best = std::move(*grouped);
+  // Part 1, then both orders of part 2 from the same start, each painted
+  // into `shown` in place.
+  Paint p{shown, {}};
+  if (!shown.valid) StartFullRepaint(job, p);
+  const std::size_t startSize = p.out.size();
+  const bool visibleAtStart = shown.visible != 0;
+  std::optional<std::vector<Pen>> passes = ColorPasses(job, shown, cursorPen);
+  Snapshot start;
+  if (passes) start = Take(job, shown);
+  PaintInReadingOrder(job, p);
+  if (passes) {
+    Snapshot reading = Take(job, shown);
+    std::string readingOut = std::move(p.out);
+    Restore(job, start, shown);
+    p.out.assign(readingOut, 0, startSize);
+    PaintByColorPair(job, p, *passes);
+    if (p.out.size() >= readingOut.size()) {
+      Restore(job, reading, shown);
+      p.out = std::move(readingOut);
+    }
   }
 
   // A visible cursor is hidden first when it must end hidden or the update
   // is long.
-  std::size_t cellBytes = best.out.size() - start.out.size();
-  bool hideFirst = start.shown.visible != 0 && (!cursorShown || cellBytes > kHideCursorAbove);
-  Paint done{best.shown, std::move(start.out)};
-  if (hideFirst) {
-    AppendCursorVisible(done.out, false);
-    done.shown.visible = 0;
+  std::size_t cellBytes = p.out.size() - startSize;
+  if (visibleAtStart && (!cursorShown || cellBytes > kHideCursorAbove)) {
+    std::string hide;
+    AppendCursorVisible(hide, false);
+    p.out.insert(startSize, hide);
+    shown.visible = 0;
   }
-  done.out.append(best.out, best.out.size() - cellBytes, cellBytes);
 
   // Part 3: the bells, one per Beep up to a few.
-  if (want.bellCount > done.shown.bellCount) {
-    unsigned long rings = std::min<unsigned long>(want.bellCount - done.shown.bellCount, kMaxBellsPerRender);
-    done.out.append(rings, '\a');
+  if (want.bellCount > shown.bellCount) {
+    unsigned long rings = std::min<unsigned long>(want.bellCount - shown.bellCount, kMaxBellsPerRender);
+    p.out.append(rings, '\a');
   }
-  done.shown.bellCount = want.bellCount;
+  shown.bellCount = want.bellCount;
 
-  PlaceCursor(job, done, cursorShown);
-  out += done.out;
-  shown = done.shown;
+  PlaceCursor(job, p, cursorShown);
+  out += p.out;
+}
+
+}  // namespace
+
+void RenderDiff(const ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
+                std::string& out) {
+  std::array<Span, kScreenRows> all;
+  all.fill({1, static_cast<std::uint8_t>(kScreenCols)});
+  Render(want, all, shown, caps, out);
+}
+
+void RenderChanges(ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
+                   std::string& out) {
+  Render(want, want.changed, shown, caps, out);
+  ForgetTouched(want);
 }
 
 }  // namespace morvane::detail

@@ -35,4 +35,12 @@ struct ShownState {
 void RenderDiff(const ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
                 std::string& out);
 
+// The same bytes as RenderDiff, for the cost of what changed: only the
+// cells the model's operations marked as touched since the last update are
+// looked at (all of them for a full repaint), and the marks are cleared.
+// Pre: `shown` was last brought up to date from this same model, and every
+// change to its cells since went through the operations that mark them.
+void RenderChanges(ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
+                   std::string& out);
+
 }  // namespace morvane::detail

@@ -389,3 +389,64 @@ TEST(RenderText, BrightColoursOnTheLinuxConsoleDropTheBold) {
 
 }  // namespace
 }  // namespace morvane
+
+namespace morvane {
+namespace {
+
+// ---- Updates that look at the touched cells only ---------------------------
+
+// A seeded property: after any mix of the console's operations, an update
+// that looks only at the touched cells sends exactly the bytes of one that
+// compares the whole page, and leaves the same knowledge of the terminal.
+TEST(RenderChanges, SendsTheBytesOfAWholePageComparison) {
+  for (const TermSetup& setup : kSetups) {
+    std::mt19937 rng(7331);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    ScreenModel m = HelpPage();
+    ShownState whole;
+    whole.rows = setup.rows;
+    whole.cols = setup.cols;
+    ShownState touched = whole;
+    for (int step = 0; step < 600; ++step) {
+      for (int k = pick(0, 3); k > 0; --k) {
+        ModelSetColor(m, pick(0, 15), pick(0, 15));
+        switch (pick(0, 7)) {
+          case 0:
+            if (pick(0, 20) == 0) ModelClear(m);
+            break;
+          case 1:
+          case 2: {
+            std::string text(static_cast<std::size_t>(pick(1, 90)), ' ');
+            for (char& c : text) c = static_cast<char>(pick(0, 2) == 0 ? ' ' : pick(0, 255));
+            WriteAt(m, pick(1, 25), pick(1, 80), text);
+            break;
+          }
+          case 3:
+            detail::ModelWriteLine(m, std::string(static_cast<std::size_t>(pick(0, 5)), 'x'));
+            break;
+          case 4:
+            ModelLocate(m, pick(1, 25), pick(1, 80), pick(0, 3) != 0, pick(0, 1) ? 6 : 4, 7);
+            break;
+          case 5:
+            ++m.bellCount;
+            break;
+          case 6:
+            if (pick(0, 30) == 0) whole.valid = touched.valid = false;
+            break;
+          default:  // typing: one cell and the cursor
+            WriteAt(m, m.cursorRow, m.cursorCol, std::string(1, static_cast<char>(pick(32, 126))));
+            break;
+        }
+      }
+      std::string all;
+      std::string some;
+      RenderDiff(m, whole, setup.caps, all);
+      detail::RenderChanges(m, touched, setup.caps, some);
+      ASSERT_EQ(some, all) << setup.name << ", step " << step;
+      ASSERT_TRUE(touched.cells == whole.cells) << setup.name << ", step " << step;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvane

@@ -52,6 +52,19 @@ struct ScreenModel {
   int foreground = 7;  // colours used by the next write or clear
   int background = 0;
   unsigned long bellCount = 0;  // how many times Beep was called
+  // The colours of the last ClearScreen: the page's own. Without colour
+  // (NO_COLOR) the cells of any other colours are shown in reverse video.
+  std::uint8_t pageFg = 7;
+  std::uint8_t pageBg = 0;
+
+  // Bookkeeping for the console's own use: the columns of each row written
+  // since the terminal was last brought up to date (first 0: none), so that
+  // an update looks at those only.
+  struct ChangedSpan {
+    std::uint8_t first = 0;
+    std::uint8_t last = 0;
+  };
+  std::array<ChangedSpan, kScreenRows> changed{};
 
   Cell& At(int row, int col) { return cells[(row - 1) * kScreenCols + (col - 1)]; }
   const Cell& At(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }

@@ -81,11 +81,34 @@ struct Paint {
 
 int Index(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
 
-// A NUL looks like a space on the screen; cells are compared as shown.
+// Cells are compared as shown: a NUL looks like a space, and without colour
+// a cell is plain in the page's own colours and reversed in any others.
 Cell WantAt(const Job& job, int row, int col) {
   Cell cell = job.want.At(row, col);
   if (cell.ch == 0) cell.ch = ' ';
+  if (job.caps.colors == ColorMode::None) {
+    bool reverse = cell.fg != job.want.pageFg || cell.bg != job.want.pageBg;
+    cell.fg = reverse ? 1 : 0;
+    cell.bg = 0;
+  }
   return cell;
+}
+
+// The bytes that show a cell's character: its code page 437 glyph in UTF-8,
+// or its byte in the terminal's 8-bit character set.
+std::string_view GlyphOf(const Job& job, const Cell& cell) {
+  auto code = static_cast<unsigned char>(cell.ch);
+  if (job.caps.glyphs) return {&(*job.caps.glyphs)[code], 1};
+  return Cp437Glyph(code);
+}
+
+void AppendGlyph(const Job& job, std::string& out, const Cell& cell) { out += GlyphOf(job, cell); }
+
+// Whether a run of blanks in `pen` may be erased rather than written: the
+// terminal erases in the current background, and (without colour) the run is
+// not in reverse video, which terminals do not all erase with.
+bool CanErase(const Job& job, Pen pen) {
+  return job.caps.backgroundColorErase && (job.caps.colors != ColorMode::None || pen.fg == 0);
 }
 
 Pen PenOf(const Cell& cell) { return {cell.fg, cell.bg}; }
@@ -98,7 +121,8 @@ bool Differs(const Job& job, const ShownState& shown, int row, int col) {
 // ---- Primitive steps: each appends bytes and keeps `shown` in step ------
 
 void SetPen(const Job& job, Paint& p, Pen pen) {
-  AppendColorChange(p.out, p.shown.fg, p.shown.bg, pen.fg, pen.bg, job.caps.linuxConsole);
+  AppendColorChange(p.out, p.shown.fg, p.shown.bg, pen.fg, pen.bg, job.caps.linuxConsole,
+                    job.caps.colors);
   p.shown.fg = pen.fg;
   p.shown.bg = pen.bg;
 }
@@ -113,7 +137,7 @@ void MoveTo(Paint& p, int row, int col) {
 void WriteCell(const Job& job, Paint& p, int row, int col) {
   Cell cell = WantAt(job, row, col);
   SetPen(job, p, PenOf(cell));
-  p.out += Cp437Glyph(cell.ch);
+  AppendGlyph(job, p.out, cell);
   p.shown.cells[Index(row, col)] = cell;
   if (col >= p.shown.cols) {
     p.shown.cursorRow = 0;  // pending wrap: the position is not to be trusted
@@ -140,7 +164,7 @@ void EraseRun(const Job& job, Paint& p, int row, int col, int count) {
 
 std::size_t ColorChangeBytes(const Job& job, Pen from, Pen to) {
   std::string bytes;
-  AppendColorChange(bytes, from.fg, from.bg, to.fg, to.bg, job.caps.linuxConsole);
+  AppendColorChange(bytes, from.fg, from.bg, to.fg, to.bg, job.caps.linuxConsole, job.caps.colors);
   return bytes.size();
 }
 
@@ -173,7 +197,7 @@ void Approach(const Job& job, Paint& p, int row, int col) {
     std::size_t rewrite = 0;
     for (int k = s.cursorCol; k < col; ++k) {
       Cell cell = WantAt(job, row, k);
-      rewrite += ColorChangeBytes(job, pen, PenOf(cell)) + Cp437Glyph(cell.ch).size();
+      rewrite += ColorChangeBytes(job, pen, PenOf(cell)) + GlyphOf(job, cell).size();
       pen = PenOf(cell);
     }
     rewrite += ColorChangeBytes(job, pen, target);
@@ -242,7 +266,7 @@ void PaintCells(const Job& job, Paint& p, const Selected& selected) {
     int col = NextSelected(job, row, job.look[row - 1].first, selected);
     while (col <= job.cols) {
       Approach(job, p, row, col);
-      if (job.caps.backgroundColorErase) {
+      if (CanErase(job, PenOf(WantAt(job, row, col)))) {
         int run = BlankRun(job, p, row, col, selected);
         if (run > 1) {
           int next = NextSelected(job, row, col + run, selected);
@@ -362,14 +386,17 @@ void StartFullRepaint(const Job& job, Paint& p) {
   bool pageCoversTerminal = s.rows <= kScreenRows && s.cols <= kScreenCols;
   std::optional<Pen> fill;
   if (job.caps.backgroundColorErase && pageCoversTerminal) fill = MostCommonBlank(job);
+  if (fill && !CanErase(job, *fill)) fill.reset();
   if (fill) {
-    AppendResetThenColors(p.out, fill->fg, fill->bg);
+    AppendResetThenColors(p.out, fill->fg, fill->bg, job.caps.colors);
     s.fg = fill->fg;
     s.bg = fill->bg;
   } else {
     AppendResetColors(p.out);
-    s.fg = kUnknownColor;
-    s.bg = kUnknownColor;
+    // Without colour the reset is a known state: plain, not reversed.
+    bool plain = job.caps.colors == ColorMode::None;
+    s.fg = plain ? 0 : kUnknownColor;
+    s.bg = plain ? 0 : kUnknownColor;
   }
   AppendEraseScreen(p.out);
   if (!fill) return;

@@ -2,15 +2,26 @@
 // terminal is known to show, with the fewest cursor moves and colour changes.
 #pragma once
 
+#include "ansi_codes.h"
+
 #include <morvane/console.h>
+
+#include <array>
 
 #include <string>
 
 namespace morvane::detail {
 
+// Each code page 437 code's glyph as one byte of an 8-bit character set:
+// the character set's own byte for it, or a printable ASCII look-alike.
+using ByteGlyphs = std::array<char, 256>;
+
 struct TerminalCaps {
   bool backgroundColorErase = true;  // false on tmux and screen
   bool linuxConsole = false;         // cursor shape by CSI ? n c, not DECSCUSR
+  ColorMode colors = ColorMode::Palette;
+  // The glyphs in the terminal's 8-bit character set; nullptr: UTF-8.
+  const ByteGlyphs* glyphs = nullptr;
 };
 
 // What the terminal is known to show. `valid` false means nothing is known

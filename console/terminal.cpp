@@ -16,6 +16,8 @@
 // terminal for an answer.
 #include "terminal.h"
 
+#include "color_choice.h"
+#include "output_charset.h"
 #include "terminal_state.h"
 
 #include <morvane/console.h>
@@ -58,6 +60,8 @@ TerminalCaps CapsFromTerm(std::string_view term) {
   // tmux and screen do not erase in the current background colour.
   caps.backgroundColorErase = !StartsWith(term, "screen") && !StartsWith(term, "tmux");
   caps.linuxConsole = StartsWith(term, "linux");
+  caps.colors = ColorModeFromEnvironment();
+  caps.glyphs = GlyphsForLocale();
   return caps;
 }
 

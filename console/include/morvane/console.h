@@ -11,6 +11,15 @@
 // glyphs (code page 437): no byte of a text ever reaches the terminal as a
 // control.
 //
+// How the terminal shows them (read from the environment at open; see
+// docs/using.md): colours as palette numbers, or as the PC's exact RGB values
+// where COLORTERM is "truecolor" or "24bit"; MORVANE_COLORS=pc or =palette
+// forces either, MORVANE_COLORS=none or NO_COLOR (set, not empty) gives no
+// colour, cells in other colours than the last ClearScreen's then reversed.
+// Glyphs go out as UTF-8, or, in a locale whose character set is neither
+// UTF-8 nor plain ASCII, as one printable byte of that set each (an ASCII
+// stand-in for a glyph it lacks).
+//
 // Key strings: empty when no key waits; one character for an ordinary key
 // (codes 1-255); for an extended key a NUL followed by the character whose
 // code is the key's PC scan code (Right arrow: "\0" "M", that is NUL and 77).

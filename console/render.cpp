@@ -9,15 +9,22 @@
 //      around the page).
 //   2. The cells that differ, in one of two orders: reading order, or one
 //      colour pair after the other (fewer colour changes when short fields
-//      of another colour sit between text). The shorter one is sent.
+//      of another colour sit between text). The shorter one is sent. Only
+//      the cells the model's operations touched since the last update can
+//      differ, so an update looks at those alone (RenderChanges) and costs
+//      what changed, not the whole page; both orders paint into the shown
+//      state in place, the rows they change kept aside to start the other.
 //   3. One bell per Beep since the last render, at most kMaxBellsPerRender
 //      (a refused paste must not ring for seconds).
 //   4. The cursor: its colours set for the cell under it (so that typing
 //      there needs no colour change), then shape, position and visibility,
 //      each only when it changed.
 //
-// Every character goes through the code page 437 glyph table, so no byte of
-// a text reaches the terminal as a control. Auto-wrap is off while the
+// Every character goes through the code page 437 glyph table (UTF-8, or one
+// printable byte each of the terminal's 8-bit character set), so no byte of
+// a text reaches the terminal as a control. Colours go out as palette
+// numbers, as the PC's RGB values, or not at all (then cells off the page's
+// colours are reversed), as TerminalCaps says. Auto-wrap is off while the
 // console runs; even so a write into the terminal's last column leaves the
 // cursor's position unknown (the pending-wrap state differs between
 // terminals), and the next move is an absolute one.

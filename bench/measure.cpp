@@ -46,6 +46,7 @@ struct Options {
   std::string notes = MORVANE_NOTES_PATH;
   std::string write;  // where the page goes; standard output if empty
   bool dump = false;
+  int limitKeys = 0;  // 0: 25 times the measured keys
   ScenarioOptions scenario;
 };
 
@@ -59,6 +60,7 @@ constexpr const char* kUsage =
     "  --keys N       typed characters measured per mode (default 40, at least 30 for the page)\n"
     "  --idle S       idle seconds measured (default 3)\n"
     "  --paste N      characters in the paste (default 20000)\n"
+    "  --limit-keys N letters typed at the limit (default 25 times --keys)\n"
     "  --dump         also print every byte the keys caused, escaped\n";
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -79,6 +81,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (arg == "--keys") o.scenario.keySamples = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--idle") o.scenario.idleSeconds = std::max(0.1, std::atof(value().c_str()));
     else if (arg == "--paste") o.scenario.pasteLength = std::strtoul(value().c_str(), nullptr, 10);
+    else if (arg == "--limit-keys") o.limitKeys = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--dump") o.dump = true;
     else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
@@ -170,14 +173,19 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   ReportInput in;
-  in.options = o.scenario;
   in.machine = Machine();
   in.date = UtcNow();
   in.command = "build/bin/morvane-measure --write docs/performance.md";
   std::vector<std::string> programs{Skipped(o.demo) ? std::string() : o.demo,
                                     Skipped(o.peer) ? std::string() : o.peer};
   std::cerr << "measuring the programs on pseudo-terminals ...\n";
-  std::vector<Figures> figures = RunScenario(programs, o.scenario);
+  o.scenario.limitKeys = o.limitKeys > 0 ? o.limitKeys : 25 * o.scenario.keySamples;
+  o.scenario.echoProgram = SelfPath();
+  o.scenario.echoArgs = {"--echo-child"};
+  in.options = o.scenario;
+  in.echoLimit.emplace();
+  std::vector<Figures> figures = RunScenario(programs, o.scenario, &*in.echoLimit);
+  if (in.echoLimit->samples == 0) in.echoLimit.reset();
   in.demo = figures[0];
   in.peer = figures[1];
   if (!Skipped(o.demo) && !in.demo.ran) std::cerr << "morvane-demo: " << in.demo.error << "\n";

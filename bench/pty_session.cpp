@@ -102,7 +102,8 @@ int MillisLeft(Clock::time_point deadline) {
 }  // namespace
 
 bool StartOnPty(PtySession& session, const std::string& path, const std::vector<std::string>& args,
-                int rows, int cols, const std::string& term, std::string* error) {
+                int rows, int cols, const std::string& term, std::string* error,
+                const std::vector<std::string>& env) {
   if (access(path.c_str(), X_OK) != 0) {
     if (error) *error = "cannot run " + path + ": " + std::strerror(errno);
     return false;
@@ -126,6 +127,11 @@ bool StartOnPty(PtySession& session, const std::string& path, const std::vector<
     unsetenv("ESCDELAY");
     unsetenv("TMUX");
     unsetenv("STY");
+    for (const char* name : {"COLORTERM", "NO_COLOR", "MORVANE_COLORS"}) unsetenv(name);
+    for (const std::string& assignment : env) {
+      std::size_t eq = assignment.find('=');
+      setenv(assignment.substr(0, eq).c_str(), assignment.substr(eq + 1).c_str(), 1);
+    }
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -162,6 +168,24 @@ OutputSpan ReadUntilQuiet(PtySession& session, Millis quiet, Millis limit, Milli
     }
     if (now >= quietUntil) break;
   }
+  return span;
+}
+
+OutputSpan ReadFirstBySpinning(PtySession& session, Millis quiet, Millis limit) {
+  OutputSpan span;
+  auto deadline = Clock::now() + limit;
+  while (session.master >= 0 && span.bytes == 0 && Clock::now() < deadline) {
+    if (!ReadAvailable(session, span)) return span;
+  }
+  if (span.bytes == 0) {
+    span.timedOut = true;
+    return span;
+  }
+  OutputSpan rest = ReadUntilQuiet(session, quiet, limit);
+  span.bytes += rest.bytes;
+  span.text += rest.text;
+  if (rest.last) span.last = rest.last;
+  span.timedOut = rest.timedOut;
   return span;
 }
 

@@ -33,9 +33,12 @@ struct OutputSpan {
 };
 
 // Starts `path` with `args` on a new pseudo-terminal of `rows` by `cols`
-// with TERM set to `term`. False, with a reason, if it could not be started.
+// with TERM set to `term`, LC_ALL=C.UTF-8, no colour settings
+// (COLORTERM, NO_COLOR, MORVANE_COLORS) and then the "NAME=value"
+// assignments of `env`. False, with a reason, if it could not be started.
 bool StartOnPty(PtySession& session, const std::string& path, const std::vector<std::string>& args,
-                int rows, int cols, const std::string& term, std::string* error);
+                int rows, int cols, const std::string& term, std::string* error,
+                const std::vector<std::string>& env = {});
 
 // Reads what the program writes until nothing has come for `quiet`, or
 // `limit` has passed since the call. Until the first byte the wait is
@@ -44,6 +47,11 @@ bool StartOnPty(PtySession& session, const std::string& path, const std::vector<
 // answer (cursor position, device attributes).
 OutputSpan ReadUntilQuiet(PtySession& session, Millis quiet, Millis limit,
                           Millis firstWait = Millis(0));
+
+// Waits for the first byte the program writes by reading without pause
+// (so that no wake-up of ours is in the time), then reads the rest until
+// nothing has come for `quiet`. Gives up after `limit`.
+OutputSpan ReadFirstBySpinning(PtySession& session, Millis quiet, Millis limit);
 
 // Writes all of `bytes` to the program's input, reading its output while
 // the input is full so that neither side blocks. Output read meanwhile is

@@ -79,6 +79,12 @@ std::vector<Row> Rows(const ReportInput& in) {
   paintMs.met = AtMost(paintMs.demo, paintMs.peer);
   add(paintMs);
 
+  Row paintRgb{"first full paint with `COLORTERM=truecolor` (demo: the PC's own colours): bytes",
+               d.ran && d.paintBytesTruecolor ? std::optional<double>(double(*d.paintBytesTruecolor)) : std::nullopt,
+               p.ran && p.paintBytesTruecolor ? std::optional<double>(double(*p.paintBytesTruecolor)) : std::nullopt,
+               0, "", std::nullopt};
+  add(paintRgb);
+
   Row owBytes{"overwrite, mid-field: bytes per typed character (median)",
               IfKeys(d, d.overwrite, d.overwrite.medianBytes),
               IfKeys(p, p.overwrite, p.overwrite.medianBytes), 0, "1", std::nullopt};
@@ -89,6 +95,21 @@ std::vector<Row> Rows(const ReportInput& in) {
            IfKeys(p, p.overwrite, p.overwrite.medianLatencyMs), 3, "≤ peer", std::nullopt};
   owMs.met = AtMost(owMs.demo, owMs.peer);
   add(owMs);
+
+  auto limitUs = [](const Figures& f) -> std::optional<double> {
+    if (!f.ran || f.limit.samples == 0) return std::nullopt;
+    return f.limit.medianLatencyUs;
+  };
+  auto limitCpu = [](const Figures& f) -> std::optional<double> {
+    return f.ran ? f.limit.cpuUsPerKey : std::nullopt;
+  };
+  Row limit{"typing at the limit (" + std::to_string(in.options.limitKeys) +
+                " letters): key to first byte, µs (median)",
+            limitUs(d), limitUs(p), 1, "≤ peer ÷ 5", std::nullopt};
+  if (limit.demo && limit.peer) limit.met = *limit.demo <= *limit.peer / 5;
+  add(limit);
+  add(Row{"typing at the limit: the program's CPU time per key, µs", limitCpu(d), limitCpu(p), 1, "",
+          std::nullopt});
 
   add(Row{"insert, field start: bytes per typed character (median)",
           IfKeys(d, d.insert, d.insert.medianBytes), IfKeys(p, p.insert, p.insert.medianBytes), 0,
@@ -200,6 +221,12 @@ void AppendMethod(std::string& out, const ReportInput& in) {
          " single letters, each followed by Left so the cursor stays in the middle of the field. "
          "Bytes are all the bytes a letter caused; time is from writing it to the first byte "
          "read back.\n";
+  out += "- **Typing at the limit**: in the middle of field 2, " + std::to_string(o.limitKeys) +
+         " letters, each followed by Left, given to the programs and to the raw echo in turn; each "
+         "letter is written once the last key's output has been quiet for 2 ms, and its first byte "
+         "is read by polling without pause, so that only the programs' own wake-ups and work are "
+         "in the time. CPU time is what `/proc/<pid>/schedstat` counts for the program over the "
+         "run, per key (letters and Lefts alike).\n";
   out += "- **Insert**: Up and Down put the cursor in field 2's first column, Ins (`CSI 2~`) "
          "switches to insert; " + std::to_string(o.keySamples) +
          " letters, each taken out again with Backspace so the field never fills.\n";
@@ -324,6 +351,11 @@ std::string FormatReport(const ReportInput& in) {
     out += "\nFor scale: a program that only echoes each byte back, in raw mode, answers in " +
            Number(in.echoFloorMs, 3) + " ms (median) on this machine, the pseudo-terminal's own "
            "floor.\n";
+  }
+  if (in.echoLimit) {
+    out += "\nTyping at the limit, the same raw echo answers in " + Number(in.echoLimit->medianLatencyUs, 1) +
+           " µs (median) and spends " + Number(in.echoLimit->cpuUsPerKey, 1) +
+           " µs of CPU per key: what a program costs at the least on this machine.\n";
   }
   AppendBench(out, in);
   AppendMethod(out, in);

@@ -22,6 +22,7 @@ struct ReportInput {
   std::string command;   // the command that regenerates the page
   std::string notes;     // hand-written notes appended as they are
   std::optional<double> echoFloorMs;  // a raw echo's key-to-byte time
+  std::optional<LimitFigures> echoLimit;  // the raw echo typed at the limit
   ScenarioOptions options;
 };
 

@@ -119,6 +119,7 @@ char SampleLetter(int i) { return static_cast<char>('a' + i % 26); }
 
 // One program under measurement.
 struct Subject {
+  std::string program;
   PtySession session;
   Figures figures;
 };
@@ -170,6 +171,46 @@ void MeasureOverwrite(std::vector<Subject*>& subjects, int samples) {
   }
   auto figures = TimedLetters(subjects, samples, 'a', Undo::StepLeft);
   for (std::size_t n = 0; n < subjects.size(); ++n) subjects[n]->figures.overwrite = figures[n];
+}
+
+// Typing at the limit, in the middle of field 2: the programs (and the raw
+// echo, which only sends each key back) get each letter in turn, its first
+// byte is read without pause, then Left and a short settle. The CPU time
+// the kernel counts for each program over the run gives its cost per key
+// (the letters and the Lefts alike).
+constexpr Millis kLimitQuiet(2);
+
+struct AtTheLimit {
+  PtySession* session;
+  LimitFigures* figures;
+};
+
+void MeasureAtTheLimit(std::vector<AtTheLimit>& runs, int samples) {
+  std::vector<std::vector<double>> latencies(runs.size());
+  std::vector<std::optional<ProcessCounters>> before;
+  for (AtTheLimit& run : runs) before.push_back(ReadCounters(run.session->pid));
+  for (int i = 0; i < samples; ++i) {
+    std::string letter(1, SampleLetter(i));
+    for (std::size_t n : TurnOrder(runs.size(), i)) {
+      PtySession& session = *runs[n].session;
+      auto sent = Clock::now();
+      WriteAll(session, letter, kFirstByteWait);
+      OutputSpan answer = ReadFirstBySpinning(session, kLimitQuiet, kFirstByteWait);
+      if (answer.first) latencies[n].push_back(1000 * MsBetween(sent, *answer.first));
+      WriteAll(session, CursorKey(session, kLeft), kFirstByteWait);
+      ReadUntilQuiet(session, kLimitQuiet, kFirstByteWait, kFirstByteWait);
+    }
+  }
+  for (std::size_t n = 0; n < runs.size(); ++n) {
+    LimitFigures& f = *runs[n].figures;
+    f.samples = static_cast<int>(latencies[n].size());
+    f.medianLatencyUs = Median(latencies[n]);
+    auto after = ReadCounters(runs[n].session->pid);
+    if (before[n] && after && samples > 0) {
+      f.cpuUsPerKey = static_cast<double>(after->cpuNanoseconds - before[n]->cpuNanoseconds) / 1000 /
+                      (2.0 * samples);
+    }
+  }
 }
 
 // Insert mode, first column of field 2: each letter pushes the text right,
@@ -276,17 +317,42 @@ bool StartAndPaint(Subject& subject, const std::string& program) {
   return true;
 }
 
+// The bytes of the first paint with `env` in the program's environment.
+std::optional<std::size_t> PaintBytesWith(const std::string& program, const std::vector<std::string>& env) {
+  PtySession session;
+  if (!StartOnPty(session, program, {}, kRows, kCols, "xterm-256color", nullptr, env)) return std::nullopt;
+  OutputSpan paint = ReadUntilQuiet(session, kPaintQuiet, Millis(10000));
+  EndSession(session, Millis(0));
+  if (paint.bytes == 0) return std::nullopt;
+  return paint.bytes;
+}
+
 }  // namespace
 
 std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
-                                 const ScenarioOptions& options) {
+                                 const ScenarioOptions& options, LimitFigures* echoLimit) {
   std::vector<Subject> subjects(programs.size());
   std::vector<Subject*> live;
   for (std::size_t n = 0; n < programs.size(); ++n) {
     if (programs[n].empty()) continue;  // not wanted in this run
+    subjects[n].program = programs[n];
     if (StartAndPaint(subjects[n], programs[n])) live.push_back(&subjects[n]);
   }
   MeasureOverwrite(live, options.keySamples);
+  {
+    std::vector<AtTheLimit> runs;
+    for (Subject* s : live) runs.push_back({&s->session, &s->figures.limit});
+    PtySession echo;
+    bool echoRuns = echoLimit && !options.echoProgram.empty() &&
+                    StartOnPty(echo, options.echoProgram, options.echoArgs, kRows, kCols,
+                               "xterm-256color", nullptr);
+    if (echoRuns) {
+      ReadUntilQuiet(echo, kKeyQuiet, kStepLimit, kStepLimit);  // "ready" once raw
+      runs.push_back({&echo, echoLimit});
+    }
+    MeasureAtTheLimit(runs, options.limitKeys);
+    if (echoRuns) EndSession(echo, Millis(0));
+  }
   MeasureInsert(live, options.keySamples);
   for (Subject* s : live) MeasurePaste(s->session, options.pasteLength, s->figures);
   for (Subject* s : live) MeasureIdle(s->session, options.idleSeconds, s->figures);
@@ -301,6 +367,7 @@ std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
   if (!live.empty() && live.front() == &subjects.front()) {
     MeasureKittyEsc(programs.front(), subjects.front().figures);
   }
+  for (Subject* s : live) s->figures.paintBytesTruecolor = PaintBytesWith(s->program, {"COLORTERM=truecolor"});
   std::vector<Figures> figures;
   for (Subject& s : subjects) figures.push_back(std::move(s.figures));
   return figures;

@@ -23,6 +23,14 @@ struct KeyFigures {
   std::string exampleBytes;    // what one typical key caused, for the notes
 };
 
+// Typing at the limit: letters in quick succession, each answered before
+// the next, the first byte read back without pause.
+struct LimitFigures {
+  int samples = 0;
+  double medianLatencyUs = 0;        // key written to first byte read
+  std::optional<double> cpuUsPerKey;  // the program's own CPU time per key
+};
+
 struct Figures {
   bool ran = false;
   std::string error;  // why the run failed or what looked wrong
@@ -32,6 +40,10 @@ struct Figures {
 
   KeyFigures overwrite;  // middle of field 2
   KeyFigures insert;     // start of field 2
+  LimitFigures limit;    // middle of field 2, overwrite
+
+  // The first paint where COLORTERM says 24-bit colour.
+  std::optional<std::size_t> paintBytesTruecolor;
 
   bool pasteBracketed = false;  // the program asked for bracketed paste
   std::size_t pasteBytes = 0;
@@ -57,14 +69,19 @@ struct ScenarioOptions {
   int keySamples = 40;
   std::size_t pasteLength = 20000;
   double idleSeconds = 3.0;
+  int limitKeys = 1000;  // letters typed at the limit
+  // The raw echo program typed at along with the others at the limit.
+  std::string echoProgram;
+  std::vector<std::string> echoArgs;
 };
 
 // Runs the whole session against each program, each on its own 80x25
 // xterm-256color pseudo-terminal, and ends them. The per-key figures are
 // taken from the programs in turn, key by key. Never hangs: every wait has
 // a limit. One Figures per program, in order.
+// The raw echo program's figures at the limit go to `echoLimit`.
 std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
-                                 const ScenarioOptions& options);
+                                 const ScenarioOptions& options, LimitFigures* echoLimit = nullptr);
 
 // The pseudo-terminal's own floor: the median time from writing a byte to
 // reading it back from a program that only echoes its input in raw mode.

@@ -23,9 +23,29 @@ int BackgroundCode(int pc) {
   return (pc & 8) ? 100 + ansi : 40 + ansi;
 }
 
+// The PC's colours as its VGA text mode shows them, in PC order.
+constexpr std::array<std::array<int, 3>, 16> kVgaRgb = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
 void AppendParam(std::string& params, int value) {
   if (!params.empty()) params += ';';
   params += std::to_string(value);
+}
+
+// One colour's SGR parameters: a palette number, or 38;2;r;g;b (48 for
+// the background) with PC colours.
+void AppendColorParams(std::string& params, int pc, bool foreground, ColorMode mode) {
+  if (mode == ColorMode::Rgb) {
+    AppendParam(params, foreground ? 38 : 48);
+    AppendParam(params, 2);
+    for (int part : kVgaRgb[pc & 15]) AppendParam(params, part);
+    return;
+  }
+  AppendParam(params, foreground ? ForegroundCode(pc) : BackgroundCode(pc));
 }
 
 // CSI, the count (left out when it is 1, the default), the final byte.
@@ -52,15 +72,19 @@ CursorKind CursorKindOf(int top, int /*bottom*/) {
 }
 
 void AppendColorChange(std::string& out, int fromFg, int fromBg, int toFg, int toBg,
-                       bool linuxConsole) {
+                       bool linuxConsole, ColorMode mode) {
   std::string params;
-  if (toFg != fromFg) {
-    // The Linux console shows 90-97 as bold plus 30-37, and a later 30-37
-    // keeps the bold: leaving a bright colour needs normal intensity too.
-    if (linuxConsole && fromFg >= 8 && toFg < 8) AppendParam(params, 22);
-    AppendParam(params, ForegroundCode(toFg));
+  if (mode == ColorMode::None) {
+    if (toFg != fromFg) AppendParam(params, toFg ? 7 : 27);
+  } else {
+    if (toFg != fromFg) {
+      // The Linux console shows 90-97 as bold plus 30-37, and a later 30-37
+      // keeps the bold: leaving a bright colour needs normal intensity too.
+      if (linuxConsole && mode == ColorMode::Palette && fromFg >= 8 && toFg < 8) AppendParam(params, 22);
+      AppendColorParams(params, toFg, true, mode);
+    }
+    if (toBg != fromBg) AppendColorParams(params, toBg, false, mode);
   }
-  if (toBg != fromBg) AppendParam(params, BackgroundCode(toBg));
   if (params.empty()) return;
   out += kCsi;
   out += params;
@@ -109,10 +133,14 @@ void AppendResetColors(std::string& out) {
   out += "0m";
 }
 
-void AppendResetThenColors(std::string& out, int fg, int bg) {
+void AppendResetThenColors(std::string& out, int fg, int bg, ColorMode mode) {
   std::string params = "0";
-  AppendParam(params, ForegroundCode(fg));
-  AppendParam(params, BackgroundCode(bg));
+  if (mode == ColorMode::None) {
+    if (fg) AppendParam(params, 7);
+  } else {
+    AppendColorParams(params, fg, true, mode);
+    AppendColorParams(params, bg, false, mode);
+  }
   out += kCsi;
   out += params;
   out += 'm';

@@ -123,7 +123,7 @@ void Flush() {
   if (detail::TerminalTakeRepaint()) console.shown.valid = false;
   if (!console.shown.valid) detail::TerminalSize(&console.shown.rows, &console.shown.cols);
   console.out.clear();
-  detail::RenderDiff(console.model, console.shown, console.caps, console.out);
+  detail::RenderChanges(console.model, console.shown, console.caps, console.out);
   if (!console.out.empty()) detail::TerminalWrite(console.out);
 }
 

@@ -9,15 +9,22 @@
 //      around the page).
 //   2. The cells that differ, in one of two orders: reading order, or one
 //      colour pair after the other (fewer colour changes when short fields
-//      of another colour sit between text). The shorter one is sent.
+//      of another colour sit between text). The shorter one is sent. Only
+//      the cells the model's operations touched since the last update can
+//      differ, so an update looks at those alone (RenderChanges) and costs
+//      what changed, not the whole page; both orders paint into the shown
+//      state in place, the rows they change kept aside to start the other.
 //   3. One bell per Beep since the last render, at most kMaxBellsPerRender
 //      (a refused paste must not ring for seconds).
 //   4. The cursor: its colours set for the cell under it (so that typing
 //      there needs no colour change), then shape, position and visibility,
 //      each only when it changed.
 //
-// Every character goes through the code page 437 glyph table, so no byte of
-// a text reaches the terminal as a control. Auto-wrap is off while the
+// Every character goes through the code page 437 glyph table (UTF-8, or one
+// printable byte each of the terminal's 8-bit character set), so no byte of
+// a text reaches the terminal as a control. Colours go out as palette
+// numbers, as the PC's RGB values, or not at all (then cells off the page's
+// colours are reversed), as TerminalCaps says. Auto-wrap is off while the
 // console runs; even so a write into the terminal's last column leaves the
 // cursor's position unknown (the pending-wrap state differs between
 // terminals), and the next move is an absolute one.
@@ -25,6 +32,7 @@
 
 #include "ansi_codes.h"
 #include "cp437.h"
+#include "screen_ops.h"
 
 #include <algorithm>
 #include <array>
@@ -58,28 +66,56 @@ struct Pen {
   friend bool operator==(const Pen&, const Pen&) = default;
 };
 
+using Span = ScreenModel::ChangedSpan;
+
 // The fixed inputs of one render.
 struct Job {
   const ScreenModel& want;
   const TerminalCaps& caps;
   int rows;  // the part of the page the terminal can show
   int cols;
+  // The columns of each row that may differ from what the terminal shows
+  // (first 0: none); everything else is known to be right already.
+  std::array<Span, kScreenRows> look;
 };
 
 // A render in progress: the bytes so far and what the terminal shows after
 // them.
 struct Paint {
-  ShownState shown;
+  ShownState& shown;
   std::string out;
 };
 
 int Index(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
 
-// A NUL looks like a space on the screen; cells are compared as shown.
+// Cells are compared as shown: a NUL looks like a space, and without colour
+// a cell is plain in the page's own colours and reversed in any others.
 Cell WantAt(const Job& job, int row, int col) {
   Cell cell = job.want.At(row, col);
   if (cell.ch == 0) cell.ch = ' ';
+  if (job.caps.colors == ColorMode::None) {
+    bool reverse = cell.fg != job.want.pageFg || cell.bg != job.want.pageBg;
+    cell.fg = reverse ? 1 : 0;
+    cell.bg = 0;
+  }
   return cell;
+}
+
+// The bytes that show a cell's character: its code page 437 glyph in UTF-8,
+// or its byte in the terminal's 8-bit character set.
+std::string_view GlyphOf(const Job& job, const Cell& cell) {
+  auto code = static_cast<unsigned char>(cell.ch);
+  if (job.caps.glyphs) return {&(*job.caps.glyphs)[code], 1};
+  return Cp437Glyph(code);
+}
+
+void AppendGlyph(const Job& job, std::string& out, const Cell& cell) { out += GlyphOf(job, cell); }
+
+// Whether a run of blanks in `pen` may be erased rather than written: the
+// terminal erases in the current background, and (without colour) the run is
+// not in reverse video, which terminals do not all erase with.
+bool CanErase(const Job& job, Pen pen) {
+  return job.caps.backgroundColorErase && (job.caps.colors != ColorMode::None || pen.fg == 0);
 }
 
 Pen PenOf(const Cell& cell) { return {cell.fg, cell.bg}; }
@@ -92,7 +128,8 @@ bool Differs(const Job& job, const ShownState& shown, int row, int col) {
 // ---- Primitive steps: each appends bytes and keeps `shown` in step ------
 
 void SetPen(const Job& job, Paint& p, Pen pen) {
-  AppendColorChange(p.out, p.shown.fg, p.shown.bg, pen.fg, pen.bg, job.caps.linuxConsole);
+  AppendColorChange(p.out, p.shown.fg, p.shown.bg, pen.fg, pen.bg, job.caps.linuxConsole,
+                    job.caps.colors);
   p.shown.fg = pen.fg;
   p.shown.bg = pen.bg;
 }
@@ -107,7 +144,7 @@ void MoveTo(Paint& p, int row, int col) {
 void WriteCell(const Job& job, Paint& p, int row, int col) {
   Cell cell = WantAt(job, row, col);
   SetPen(job, p, PenOf(cell));
-  p.out += Cp437Glyph(cell.ch);
+  AppendGlyph(job, p.out, cell);
   p.shown.cells[Index(row, col)] = cell;
   if (col >= p.shown.cols) {
     p.shown.cursorRow = 0;  // pending wrap: the position is not to be trusted
@@ -134,7 +171,7 @@ void EraseRun(const Job& job, Paint& p, int row, int col, int count) {
 
 std::size_t ColorChangeBytes(const Job& job, Pen from, Pen to) {
   std::string bytes;
-  AppendColorChange(bytes, from.fg, from.bg, to.fg, to.bg, job.caps.linuxConsole);
+  AppendColorChange(bytes, from.fg, from.bg, to.fg, to.bg, job.caps.linuxConsole, job.caps.colors);
   return bytes.size();
 }
 
@@ -167,7 +204,7 @@ void Approach(const Job& job, Paint& p, int row, int col) {
     std::size_t rewrite = 0;
     for (int k = s.cursorCol; k < col; ++k) {
       Cell cell = WantAt(job, row, k);
-      rewrite += ColorChangeBytes(job, pen, PenOf(cell)) + Cp437Glyph(cell.ch).size();
+      rewrite += ColorChangeBytes(job, pen, PenOf(cell)) + GlyphOf(job, cell).size();
       pen = PenOf(cell);
     }
     rewrite += ColorChangeBytes(job, pen, target);
@@ -180,10 +217,19 @@ void Approach(const Job& job, Paint& p, int row, int col) {
   MoveTo(p, row, col);
 }
 
+// The last column of `row` to look at; 0 when none.
+int LastLooked(const Job& job, int row) {
+  const Span& span = job.look[row - 1];
+  return span.first == 0 ? 0 : std::min<int>(span.last, job.cols);
+}
+
+// The next selected cell of `row` from `col` on; past the visible columns
+// when there is none.
 template <class Selected>
 int NextSelected(const Job& job, int row, int col, const Selected& selected) {
-  while (col <= job.cols && !selected(row, col)) ++col;
-  return col;
+  int last = LastLooked(job, row);
+  while (col <= last && !selected(row, col)) ++col;
+  return col <= last ? col : job.cols + 1;
 }
 
 // How many cells from (row, col) on can be erased together: blanks in the
@@ -223,10 +269,11 @@ bool EraseIsShorter(const Job& job, const Paint& p, int row, int col, int count,
 template <class Selected>
 void PaintCells(const Job& job, Paint& p, const Selected& selected) {
   for (int row = 1; row <= job.rows; ++row) {
-    int col = NextSelected(job, row, 1, selected);
+    if (job.look[row - 1].first == 0) continue;
+    int col = NextSelected(job, row, job.look[row - 1].first, selected);
     while (col <= job.cols) {
       Approach(job, p, row, col);
-      if (job.caps.backgroundColorErase) {
+      if (CanErase(job, PenOf(WantAt(job, row, col)))) {
         int run = BlankRun(job, p, row, col, selected);
         if (run > 1) {
           int next = NextSelected(job, row, col + run, selected);
@@ -243,20 +290,22 @@ void PaintCells(const Job& job, Paint& p, const Selected& selected) {
   }
 }
 
-Paint InReadingOrder(const Job& job, const Paint& start) {
-  Paint p = start;
+void PaintInReadingOrder(const Job& job, Paint& p) {
   PaintCells(job, p, [&](int row, int col) { return Differs(job, p.shown, row, col); });
-  return p;
 }
 
-// One pass per colour pair. The pair the terminal has now goes first (it
-// needs no change), the pair under the cursor last (typing there then
-// needs none either); the others in the order they first appear.
-std::optional<Paint> ByColorPair(const Job& job, const Paint& start, std::optional<Pen> cursorPen) {
+// The colour pairs to paint one after the other, in their order: the pair
+// the terminal has now goes first (it needs no change), the pair under the
+// cursor last (typing there then needs none either); the others in the
+// order they first appear. Nothing when that order would be reading order
+// or the screen has too many colours.
+std::optional<std::vector<Pen>> ColorPasses(const Job& job, const ShownState& start,
+                                            std::optional<Pen> cursorPen) {
   std::vector<Pen> pens;
   for (int row = 1; row <= job.rows; ++row) {
-    for (int col = 1; col <= job.cols; ++col) {
-      if (!Differs(job, start.shown, row, col)) continue;
+    if (job.look[row - 1].first == 0) continue;
+    for (int col = job.look[row - 1].first; col <= LastLooked(job, row); ++col) {
+      if (!Differs(job, start, row, col)) continue;
       Pen pen = PenOf(WantAt(job, row, col));
       if (std::find(pens.begin(), pens.end(), pen) != pens.end()) continue;
       if (pens.size() == kMaxColorPasses) return std::nullopt;
@@ -264,19 +313,55 @@ std::optional<Paint> ByColorPair(const Job& job, const Paint& start, std::option
     }
   }
   if (pens.size() < 2) return std::nullopt;  // the same as reading order
-  auto now = std::find(pens.begin(), pens.end(), PenOf(start.shown));
+  auto now = std::find(pens.begin(), pens.end(), PenOf(start));
   if (now != pens.end()) std::rotate(pens.begin(), now, now + 1);
   if (cursorPen) {
     auto last = std::find(pens.begin(), pens.end(), *cursorPen);
     if (last != pens.end()) std::rotate(last, last + 1, pens.end());
   }
-  Paint p = start;
+  return pens;
+}
+
+void PaintByColorPair(const Job& job, Paint& p, const std::vector<Pen>& pens) {
   for (Pen pen : pens) {
     PaintCells(job, p, [&](int row, int col) {
       return PenOf(WantAt(job, row, col)) == pen && Differs(job, p.shown, row, col);
     });
   }
-  return p;
+}
+
+// What painting cells changes in the shown state: the cursor, the pen and
+// the cells of the rows looked at. Kept so that the other order can start
+// from the same state, and the better result be put back.
+struct Snapshot {
+  int cursorRow = 0;
+  int cursorCol = 0;
+  int fg = kUnknownColor;
+  int bg = kUnknownColor;
+  std::vector<Cell> rows;
+};
+
+Snapshot Take(const Job& job, const ShownState& s) {
+  Snapshot snap{s.cursorRow, s.cursorCol, s.fg, s.bg, {}};
+  for (int row = 1; row <= job.rows; ++row) {
+    if (job.look[row - 1].first == 0) continue;
+    auto from = s.cells.begin() + Index(row, 1);
+    snap.rows.insert(snap.rows.end(), from, from + kScreenCols);
+  }
+  return snap;
+}
+
+void Restore(const Job& job, const Snapshot& snap, ShownState& s) {
+  s.cursorRow = snap.cursorRow;
+  s.cursorCol = snap.cursorCol;
+  s.fg = snap.fg;
+  s.bg = snap.bg;
+  auto from = snap.rows.begin();
+  for (int row = 1; row <= job.rows; ++row) {
+    if (job.look[row - 1].first == 0) continue;
+    std::copy(from, from + kScreenCols, s.cells.begin() + Index(row, 1));
+    from += kScreenCols;
+  }
 }
 
 // The colours of most blank cells of the visible page, if it has any.
@@ -308,14 +393,17 @@ void StartFullRepaint(const Job& job, Paint& p) {
   bool pageCoversTerminal = s.rows <= kScreenRows && s.cols <= kScreenCols;
   std::optional<Pen> fill;
   if (job.caps.backgroundColorErase && pageCoversTerminal) fill = MostCommonBlank(job);
+  if (fill && !CanErase(job, *fill)) fill.reset();
   if (fill) {
-    AppendResetThenColors(p.out, fill->fg, fill->bg);
+    AppendResetThenColors(p.out, fill->fg, fill->bg, job.caps.colors);
     s.fg = fill->fg;
     s.bg = fill->bg;
   } else {
     AppendResetColors(p.out);
-    s.fg = kUnknownColor;
-    s.bg = kUnknownColor;
+    // Without colour the reset is a known state: plain, not reversed.
+    bool plain = job.caps.colors == ColorMode::None;
+    s.fg = plain ? 0 : kUnknownColor;
+    s.bg = plain ? 0 : kUnknownColor;
   }
   AppendEraseScreen(p.out);
   if (!fill) return;
@@ -346,46 +434,74 @@ void PlaceCursor(const Job& job, Paint& p, bool cursorShown) {
   p.shown.visible = 1;
 }
 
-}  // namespace
-
-void RenderDiff(const ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
-                std::string& out) {
-  Job job{want, caps, std::clamp(shown.rows, 0, kScreenRows), std::clamp(shown.cols, 0, kScreenCols)};
+// Renders `want` looking at the cells of `look` only (all of them for a
+// full repaint).
+void Render(const ScreenModel& want, const std::array<Span, kScreenRows>& look, ShownState& shown,
+            const TerminalCaps& caps, std::string& out) {
+  Job job{want, caps, std::clamp(shown.rows, 0, kScreenRows), std::clamp(shown.cols, 0, kScreenCols),
+          look};
+  if (!shown.valid) job.look.fill({1, static_cast<std::uint8_t>(kScreenCols)});
   bool cursorShown = want.cursorVisible && want.cursorRow >= 1 && want.cursorRow <= job.rows &&
                      want.cursorCol >= 1 && want.cursorCol <= job.cols;
   std::optional<Pen> cursorPen;
   if (cursorShown) cursorPen = PenOf(WantAt(job, want.cursorRow, want.cursorCol));
 
-  // Part 1, then both orders of part 2 from the same start.
-  Paint start{shown, {}};
-  if (!shown.valid) StartFullRepaint(job, start);
-  Paint best = InReadingOrder(job, start);
-  if (std::optional<Paint> grouped = ByColorPair(job, start, cursorPen);
-      grouped && grouped->out.size() < best.out.size()) {
-    best = std::move(*grouped);
+  // Part 1, then both orders of part 2 from the same start, each painted
+  // into `shown` in place.
+  Paint p{shown, {}};
+  if (!shown.valid) StartFullRepaint(job, p);
+  const std::size_t startSize = p.out.size();
+  const bool visibleAtStart = shown.visible != 0;
+  std::optional<std::vector<Pen>> passes = ColorPasses(job, shown, cursorPen);
+  Snapshot start;
+  if (passes) start = Take(job, shown);
+  PaintInReadingOrder(job, p);
+  if (passes) {
+    Snapshot reading = Take(job, shown);
+    std::string readingOut = std::move(p.out);
+    Restore(job, start, shown);
+    p.out.assign(readingOut, 0, startSize);
+    PaintByColorPair(job, p, *passes);
+    if (p.out.size() >= readingOut.size()) {
+      Restore(job, reading, shown);
+      p.out = std::move(readingOut);
+    }
   }
 
   // A visible cursor is hidden first when it must end hidden or the update
   // is long.
-  std::size_t cellBytes = best.out.size() - start.out.size();
-  bool hideFirst = start.shown.visible != 0 && (!cursorShown || cellBytes > kHideCursorAbove);
-  Paint done{best.shown, std::move(start.out)};
-  if (hideFirst) {
-    AppendCursorVisible(done.out, false);
-    done.shown.visible = 0;
+  std::size_t cellBytes = p.out.size() - startSize;
+  if (visibleAtStart && (!cursorShown || cellBytes > kHideCursorAbove)) {
+    std::string hide;
+    AppendCursorVisible(hide, false);
+    p.out.insert(startSize, hide);
+    shown.visible = 0;
   }
-  done.out.append(best.out, best.out.size() - cellBytes, cellBytes);
 
   // Part 3: the bells, one per Beep up to a few.
-  if (want.bellCount > done.shown.bellCount) {
-    unsigned long rings = std::min<unsigned long>(want.bellCount - done.shown.bellCount, kMaxBellsPerRender);
-    done.out.append(rings, '\a');
+  if (want.bellCount > shown.bellCount) {
+    unsigned long rings = std::min<unsigned long>(want.bellCount - shown.bellCount, kMaxBellsPerRender);
+    p.out.append(rings, '\a');
   }
-  done.shown.bellCount = want.bellCount;
+  shown.bellCount = want.bellCount;
 
-  PlaceCursor(job, done, cursorShown);
-  out += done.out;
-  shown = done.shown;
+  PlaceCursor(job, p, cursorShown);
+  out += p.out;
+}
+
+}  // namespace
+
+void RenderDiff(const ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
+                std::string& out) {
+  std::array<Span, kScreenRows> all;
+  all.fill({1, static_cast<std::uint8_t>(kScreenCols)});
+  Render(want, all, shown, caps, out);
+}
+
+void RenderChanges(ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
+                   std::string& out) {
+  Render(want, want.changed, shown, caps, out);
+  ForgetTouched(want);
 }
 
 }  // namespace morvane::detail

@@ -41,6 +41,9 @@ void ModelSetColor(ScreenModel& m, int foreground, int background) {
 void ModelClear(ScreenModel& m) {
   Cell blank{' ', static_cast<std::uint8_t>(m.foreground), static_cast<std::uint8_t>(m.background)};
   m.cells.fill(blank);
+  m.pageFg = blank.fg;
+  m.pageBg = blank.bg;
+  MarkAllTouched(m);
 }
 
 // The cursor advances one cell per character; past column 80 characters
@@ -48,14 +51,36 @@ void ModelClear(ScreenModel& m) {
 void ModelWrite(ScreenModel& m, std::string_view text) {
   auto fg = static_cast<std::uint8_t>(m.foreground);
   auto bg = static_cast<std::uint8_t>(m.background);
+  int first = m.cursorCol;
   for (char c : text) {
     if (m.cursorCol > kScreenCols) break;
     m.At(m.cursorRow, m.cursorCol) = Cell{static_cast<unsigned char>(c), fg, bg};
     ++m.cursorCol;
   }
+  MarkTouched(m, m.cursorRow, first, m.cursorCol - 1);
   // A write that filled column 80 leaves the cursor there, not off the row.
   if (m.cursorCol > kScreenCols) m.cursorCol = kScreenCols;
 }
+
+void MarkTouched(ScreenModel& m, int row, int colFrom, int colTo) {
+  if (row < 1 || row > kScreenRows) return;
+  colFrom = std::max(colFrom, 1);
+  colTo = std::min(colTo, kScreenCols);
+  if (colFrom > colTo) return;
+  ScreenModel::ChangedSpan& span = m.changed[row - 1];
+  if (span.first == 0) {
+    span = {static_cast<std::uint8_t>(colFrom), static_cast<std::uint8_t>(colTo)};
+    return;
+  }
+  span.first = static_cast<std::uint8_t>(std::min<int>(span.first, colFrom));
+  span.last = static_cast<std::uint8_t>(std::max<int>(span.last, colTo));
+}
+
+void MarkAllTouched(ScreenModel& m) {
+  m.changed.fill({1, static_cast<std::uint8_t>(kScreenCols)});
+}
+
+void ForgetTouched(ScreenModel& m) { m.changed.fill({}); }
 
 void ModelWriteLine(ScreenModel& m, std::string_view text) {
   ModelWrite(m, text);

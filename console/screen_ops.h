@@ -13,4 +13,11 @@ void ModelClear(ScreenModel& m);
 void ModelWrite(ScreenModel& m, std::string_view text);
 void ModelWriteLine(ScreenModel& m, std::string_view text);
 
+// Notes that cells `colFrom` to `colTo` of `row` may have changed, for the
+// next update of the terminal. Every operation that writes cells calls it.
+void MarkTouched(ScreenModel& m, int row, int colFrom, int colTo);
+void MarkAllTouched(ScreenModel& m);
+// After an update: nothing is changed any more.
+void ForgetTouched(ScreenModel& m);
+
 }  // namespace morvane::detail

@@ -21,6 +21,8 @@
 // a terminal without the kitty protocol ignores its push and pop.
 #include "terminal.h"
 
+#include "color_choice.h"
+#include "output_charset.h"
 #include "terminal_state.h"
 
 #include <morvane/console.h>
@@ -75,6 +77,8 @@ TerminalCaps CapsFromTerm(std::string_view term) {
   // tmux and screen do not erase in the current background colour.
   caps.backgroundColorErase = !StartsWith(term, "screen") && !StartsWith(term, "tmux");
   caps.linuxConsole = StartsWith(term, "linux");
+  caps.colors = ColorModeFromEnvironment();
+  caps.glyphs = GlyphsForLocale();
   return caps;
 }
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs every test. Installs the one test dependency a fresh
-# Debian machine lacks (libvterm-dev, the terminal emulator the end-to-end
-# tests drive the demo through) when it is missing.
+# Builds and runs every test. Installs the test dependencies a fresh Debian
+# machine lacks when they are missing: libvterm-dev, the terminal emulator
+# the end-to-end tests drive the demo through, and locales, whose localedef
+# makes the 8-bit locale one end-to-end test runs the console in.
 # Usage: scripts/test.sh [preset]   (presets: dev, the default; ci; asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-dev}"
 
-bash scripts/install-missing.sh libvterm-dev libgtest-dev libbenchmark-dev libncurses-dev pkg-config cmake g++
+bash scripts/install-missing.sh libvterm-dev libgtest-dev libbenchmark-dev libncurses-dev pkg-config cmake g++ locales
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"

@@ -13,6 +13,11 @@ PtyOptions TestOptions(int rows, int cols) {
   std::string value = asan ? std::string(asan) + ":" : std::string();
   value += "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0";
   options.extraEnv.push_back("ASAN_OPTIONS=" + value);
+  // The colours the tests expect are the palette's, whatever terminal the
+  // tests themselves run in.
+  for (const char* name : {"COLORTERM", "NO_COLOR", "MORVANE_COLORS"}) {
+    options.extraEnv.push_back(std::string(name) + "=");
+  }
   return options;
 }
 

@@ -46,8 +46,18 @@ const std::map<long, int>& GlyphCodes() {
 
 // libvterm keeps colours 0-15 as ANSI palette indices; PC order swaps red
 // and blue (the mapping is its own inverse).
+// An RGB colour is the PC colour of that exact VGA value, if any.
 int PcColor(const VTermColor& color, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) return -1;
+  if (VTERM_COLOR_IS_RGB(&color)) {
+    static constexpr std::array<std::uint32_t, 16> kVga = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    std::uint32_t rgb = (std::uint32_t{color.rgb.red} << 16) | (std::uint32_t{color.rgb.green} << 8) |
+                        color.rgb.blue;
+    auto found = std::find(kVga.begin(), kVga.end(), rgb);
+    return found == kVga.end() ? -3 : static_cast<int>(found - kVga.begin());
+  }
   if (!VTERM_COLOR_IS_INDEXED(&color) || color.indexed.idx > 15) return -2;
   static constexpr std::array<int, 8> kSwap = {0, 4, 2, 6, 1, 5, 3, 7};
   int index = color.indexed.idx;
@@ -88,7 +98,8 @@ const VTermScreenCallbacks kCallbacks = {
 
 std::string Describe(const ShownCell& c) {
   std::ostringstream s;
-  s << "ch " << c.ch << " fg " << c.fg << " bg " << c.bg << (c.plain ? "" : " with attributes");
+  s << "ch " << c.ch << " fg " << c.fg << " bg " << c.bg << (c.reverse ? " reversed" : "")
+    << (c.styled ? " with attributes" : "");
   return s.str();
 }
 
@@ -123,6 +134,8 @@ ShownCell CellAt(const Emulator& emu, int row, int col) {
   const VTermScreenCellAttrs& a = cell.attrs;
   shown.plain = !a.bold && !a.underline && !a.italic && !a.blink && !a.reverse &&
                 !a.strike;
+  shown.reverse = a.reverse;
+  shown.styled = a.bold || a.underline || a.italic || a.blink || a.strike;
   return shown;
 }
 
@@ -133,7 +146,8 @@ void CursorAt(const Emulator& emu, int* row, int* col) {
   *col = pos.col + 1;
 }
 
-std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkShape) {
+std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkShape,
+                     bool withoutColor) {
   std::ostringstream out;
   int problems = 0;
   auto report = [&](int row, int col, const std::string& text) {
@@ -148,8 +162,13 @@ std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkSh
         want.ch = cell.ch == 0 ? ' ' : cell.ch;
         want.fg = cell.fg;
         want.bg = cell.bg;
+        if (withoutColor) {
+          want.fg = want.bg = -1;
+          want.reverse = cell.fg != model.pageFg || cell.bg != model.pageBg;
+        }
       }
-      if (got.ch != want.ch || got.fg != want.fg || got.bg != want.bg || !got.plain) {
+      bool plain = withoutColor ? !got.styled && got.reverse == want.reverse : got.plain;
+      if (got.ch != want.ch || got.fg != want.fg || got.bg != want.bg || !plain) {
         report(row, col, "shows " + Describe(got) + ", want " + Describe(want));
       }
     }

@@ -1,6 +1,6 @@
 // An in-process terminal for renderer tests: libvterm fed with the bytes
 // the renderer writes, read back as PC cells (code page 437 codes and PC
-// colour numbers) so that it compares directly with a ScreenModel.
+// colour numbers, from palette indices or the PC's exact RGB values) so that it compares directly with a ScreenModel.
 #pragma once
 
 #include <morvane/console.h>
@@ -41,6 +41,8 @@ struct ShownCell {
   int fg = -1;
   int bg = -1;
   bool plain = true;  // no bold, underline, reverse, blink, italic...
+  bool reverse = false;
+  bool styled = false;  // any of those but reverse
 };
 
 ShownCell CellAt(const Emulator& emu, int row, int col);
@@ -50,8 +52,12 @@ void CursorAt(const Emulator& emu, int* row, int* col);
 // Empty when the emulator shows exactly `model` (every cell of the page it
 // can show, blank default cells around a page smaller than the terminal,
 // the cursor's visibility, position and shape, the last only when
-// `checkShape`); otherwise a description of what differs.
-std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkShape = true);
+// `checkShape`); otherwise a description of what differs. Colours sent as
+// the PC's RGB values count as their PC numbers. `withoutColor`: every cell
+// in the default colours instead, reversed where its colours are not the
+// page's (model.pageFg on model.pageBg).
+std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkShape = true,
+                     bool withoutColor = false);
 
 // Empty when `bytes` is valid UTF-8 whose only control characters are the
 // ESC of CSI sequences and BEL, with no C1 code point; otherwise what was

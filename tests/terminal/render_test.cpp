@@ -1,6 +1,7 @@
 // The renderer checked by its effect: its bytes go into libvterm, and what
 // libvterm then shows must be exactly the screen model.
 #include "console/ansi_codes.h"
+#include "console/output_charset.h"
 #include "console/render.h"
 #include "console/screen_ops.h"
 #include "tests/terminal/emulator.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <random>
+#include <regex>
 
 namespace morvane {
 namespace {
@@ -37,6 +39,8 @@ const TermSetup kSetups[] = {
     {"Xterm100x30", 30, 100, {true, false}},
     {"Screen100x30", 30, 100, {false, false}},
     {"Narrow60x20", 20, 60, {true, false}},
+    {"XtermPcColours80x25", 25, 80, {true, false, detail::ColorMode::Rgb}},
+    {"TmuxPcColours100x30", 30, 100, {false, false, detail::ColorMode::Rgb}},
 };
 
 // The terminal, what the renderer believes it shows, and a render step.
@@ -385,6 +389,161 @@ TEST(RenderText, BrightColoursOnTheLinuxConsoleDropTheBold) {
   WriteAt(m, 1, 7, "dark");
   std::string bytes = term.Render(m);
   EXPECT_NE(bytes.find("\x1b[22;31m"), std::string::npos) << bytes;
+}
+
+}  // namespace
+}  // namespace morvane
+
+namespace morvane {
+namespace {
+
+// ---- Updates that look at the touched cells only ---------------------------
+
+// A seeded property: after any mix of the console's operations, an update
+// that looks only at the touched cells sends exactly the bytes of one that
+// compares the whole page, and leaves the same knowledge of the terminal.
+TEST(RenderChanges, SendsTheBytesOfAWholePageComparison) {
+  for (const TermSetup& setup : kSetups) {
+    std::mt19937 rng(7331);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    ScreenModel m = HelpPage();
+    ShownState whole;
+    whole.rows = setup.rows;
+    whole.cols = setup.cols;
+    ShownState touched = whole;
+    for (int step = 0; step < 600; ++step) {
+      for (int k = pick(0, 3); k > 0; --k) {
+        ModelSetColor(m, pick(0, 15), pick(0, 15));
+        switch (pick(0, 7)) {
+          case 0:
+            if (pick(0, 20) == 0) ModelClear(m);
+            break;
+          case 1:
+          case 2: {
+            std::string text(static_cast<std::size_t>(pick(1, 90)), ' ');
+            for (char& c : text) c = static_cast<char>(pick(0, 2) == 0 ? ' ' : pick(0, 255));
+            WriteAt(m, pick(1, 25), pick(1, 80), text);
+            break;
+          }
+          case 3:
+            detail::ModelWriteLine(m, std::string(static_cast<std::size_t>(pick(0, 5)), 'x'));
+            break;
+          case 4:
+            ModelLocate(m, pick(1, 25), pick(1, 80), pick(0, 3) != 0, pick(0, 1) ? 6 : 4, 7);
+            break;
+          case 5:
+            ++m.bellCount;
+            break;
+          case 6:
+            if (pick(0, 30) == 0) whole.valid = touched.valid = false;
+            break;
+          default:  // typing: one cell and the cursor
+            WriteAt(m, m.cursorRow, m.cursorCol, std::string(1, static_cast<char>(pick(32, 126))));
+            break;
+        }
+      }
+      std::string all;
+      std::string some;
+      RenderDiff(m, whole, setup.caps, all);
+      detail::RenderChanges(m, touched, setup.caps, some);
+      ASSERT_EQ(some, all) << setup.name << ", step " << step;
+      ASSERT_TRUE(touched.cells == whole.cells) << setup.name << ", step " << step;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvane
+
+namespace morvane {
+namespace {
+
+using detail::ColorMode;
+
+// Every SGR sequence in `bytes` matches `allowed` (its parameters).
+::testing::AssertionResult EverySgrIs(const std::string& bytes, const std::string& allowed) {
+  static const std::regex sgr("\x1b\\[([0-9;]*)m");
+  std::regex want(allowed);
+  for (std::sregex_iterator it(bytes.begin(), bytes.end(), sgr), end; it != end; ++it) {
+    std::string params = (*it)[1];
+    if (!std::regex_match(params, want)) return ::testing::AssertionFailure() << "SGR " << params;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// ---- PC colours, no colour, 8-bit character sets ---------------------------
+
+TEST(RenderColours, PcColoursAreTheExactVgaValues) {
+  Term term(25, 80, {true, false, ColorMode::Rgb});
+  ScreenModel m;
+  for (int n = 0; n < 16; ++n) {
+    ModelSetColor(m, n, 15 - n);
+    WriteAt(m, 1, n + 1, "#");
+  }
+  std::string bytes = term.Render(m);
+  EXPECT_EQ(Mismatch(term.emu, m), "");
+  // Light grey on blue, the fields' colours, as one SGR.
+  ModelSetColor(m, 7, 1);
+  WriteAt(m, 3, 1, "x");
+  EXPECT_NE(term.Render(m).find("\x1b[38;2;170;170;170;48;2;0;0;170m"), std::string::npos) << term.last;
+  EXPECT_TRUE(EverySgrIs(bytes, "(0;)?(38;2;\\d+;\\d+;\\d+)?;?(48;2;\\d+;\\d+;\\d+)?"));
+}
+
+TEST(RenderColours, TypingCostsOneByteInEveryColourMode) {
+  for (ColorMode mode : {ColorMode::Palette, ColorMode::Rgb, ColorMode::None}) {
+    Term term(25, 80, {true, false, mode});
+    ScreenModel m = HelpPage();
+    term.Render(m);
+    ModelLocate(m, 5, 60, 1, kShapeThinTop, kShapeBottom);
+    term.Render(m);
+    for (char c : std::string("typed")) {
+      Type(m, c);
+      EXPECT_EQ(term.Render(m), std::string(1, c)) << "mode " << static_cast<int>(mode);
+    }
+  }
+}
+
+// Without colour the page is plain and everything in other colours (the
+// title, the fields) reversed; a clear in new colours makes those the page's.
+TEST(RenderColours, WithoutColourFieldsAreReversed) {
+  for (bool bce : {true, false}) {
+    Term term(25, 80, {bce, false, ColorMode::None});
+    ScreenModel m = HelpPage();
+    std::string bytes = term.Render(m);
+    EXPECT_EQ(Mismatch(term.emu, m, true, true), "") << (bce ? "with" : "without") << " BCE";
+    EXPECT_TRUE(EverySgrIs(bytes, "0|7|27|0;7")) << bytes;
+    EXPECT_EQ(test::CellAt(term.emu, 5, 50).reverse, true);
+    EXPECT_EQ(test::CellAt(term.emu, 5, 5).reverse, false);
+    ModelSetColor(m, 7, 1);
+    ModelClear(m);
+    ModelSetColor(m, 0, 7);
+    WriteAt(m, 2, 2, "now reversed");
+    detail::RenderChanges(m, term.shown, term.caps, term.last = "");
+    term.emu.Feed(term.last);
+    EXPECT_EQ(Mismatch(term.emu, m, true, true), "");
+  }
+}
+
+TEST(RenderText, EightBitCharacterSetsGetOnlyPrintableBytes) {
+  for (const char* codeset : {"ISO-8859-1", "KOI8-R", "CP1252", "NO-SUCH-SET"}) {
+    detail::ByteGlyphs glyphs = detail::GlyphsFor(codeset);
+    Term term(25, 80, {true, false, ColorMode::Palette, &glyphs});
+    ScreenModel m;
+    for (int code = 0; code < 256; ++code) m.At(1 + code / 64, 1 + code % 64).ch = static_cast<char32_t>(code);
+    std::string bytes = term.Render(m);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1B) {  // a CSI: parameters, then a final byte
+        i += 2;
+        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x40) ++i;
+        ++i;
+        continue;
+      }
+      ASSERT_TRUE((b >= 0x20 && b < 0x7F) || b >= 0xA0) << codeset << ": byte " << int(b) << " at " << i;
+      ++i;
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,15 @@
 // glyphs (code page 437): no byte of a text ever reaches the terminal as a
 // control.
 //
+// How the terminal shows them (read from the environment at open; see
+// docs/using.md): colours as palette numbers, or as the PC's exact RGB values
+// where COLORTERM is "truecolor" or "24bit"; MORVANE_COLORS=pc or =palette
+// forces either, MORVANE_COLORS=none or NO_COLOR (set, not empty) gives no
+// colour, cells in other colours than the last ClearScreen's then reversed.
+// Glyphs go out as UTF-8, or, in a locale whose character set is neither
+// UTF-8 nor plain ASCII, as one printable byte of that set each (an ASCII
+// stand-in for a glyph it lacks).
+//
 // Key strings: empty when no key waits; one character for an ordinary key
 // (codes 1-255); for an extended key a NUL followed by the character whose
 // code is the key's PC scan code (Right arrow: "\0" "M", that is NUL and 77).
@@ -52,6 +61,19 @@ struct ScreenModel {
   int foreground = 7;  // colours used by the next write or clear
   int background = 0;
   unsigned long bellCount = 0;  // how many times Beep was called
+  // The colours of the last ClearScreen: the page's own. Without colour
+  // (NO_COLOR) the cells of any other colours are shown in reverse video.
+  std::uint8_t pageFg = 7;
+  std::uint8_t pageBg = 0;
+
+  // Bookkeeping for the console's own use: the columns of each row written
+  // since the terminal was last brought up to date (first 0: none), so that
+  // an update looks at those only.
+  struct ChangedSpan {
+    std::uint8_t first = 0;
+    std::uint8_t last = 0;
+  };
+  std::array<ChangedSpan, kScreenRows> changed{};
 
   Cell& At(int row, int col) { return cells[(row - 1) * kScreenCols + (col - 1)]; }
   const Cell& At(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }

@@ -127,7 +127,7 @@ void ForkAFailingHelper() {
 // c: mouse reporting on
 // o / i: thin / half-cell cursor          h / v: hide / show the cursor
 // w: flip the cell at row 12 column 40    b: the bell
-// m: move the cursor to row 10 column 30  c: mouse reporting on
+// m: move the cursor to row 10 column 30
 bool Act(const std::string& key) {
   if (key.size() != 1) return false;
   switch (key[0]) {
@@ -147,7 +147,6 @@ bool Act(const std::string& key) {
     case 'w': FlipCell(); return true;
     case 'b': Beep(); return true;
     case 'm': Locate(10, 30); return true;
-    case 'c': SetMouseReporting(true); return true;
     default: return false;
   }
 }

@@ -17,7 +17,11 @@
 //      each only when it changed.
 //
 // Every character goes through the code page 437 glyph table, so no byte of
-// a text reaches the terminal as a control. Auto-wrap is off while the
+// a text reaches the terminal as a control. In the UTF-8 text mode cells
+// hold code points, sent as UTF-8, and anything that is not printable is
+// sent as U+FFFD; a wide character is written once, from its left half, and
+// the cursor's position after it is taken as unknown, so that a terminal
+// whose width tables differ misplaces nothing else. Auto-wrap is off while the
 // console runs; even so a write into the terminal's last column leaves the
 // cursor's position unknown (the pending-wrap state differs between
 // terminals), and the next move is an absolute one.
@@ -25,9 +29,12 @@
 
 #include "ansi_codes.h"
 #include "cp437.h"
+#include "text_mode.h"
+#include "unicode.h"
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -85,6 +92,33 @@ Cell WantAt(const Job& job, int row, int col) {
 Pen PenOf(const Cell& cell) { return {cell.fg, cell.bg}; }
 Pen PenOf(const ShownState& shown) { return {shown.fg, shown.bg}; }
 
+// The bytes that show a character: its code page 437 glyph, or in the
+// UTF-8 mode the character itself when printable. The right half of a wide
+// character has none: its left half draws it.
+struct Glyph {
+  char bytes[4] = {};
+  std::uint8_t size = 0;
+  std::string_view view() const { return {bytes, size}; }
+};
+
+Glyph GlyphOf(char32_t ch) {
+  Glyph glyph;
+  if (!Utf8Mode()) {
+    std::string_view pc = Cp437Glyph(static_cast<unsigned char>(ch));
+    for (char c : pc) glyph.bytes[glyph.size++] = c;
+    return glyph;
+  }
+  if (ch == kWideRightHalf) return glyph;
+  std::string utf8;
+  AppendUtf8(utf8, ch == 0 ? U' ' : IsPrintableChar(ch) ? ch : kReplacementChar);
+  for (char c : utf8) glyph.bytes[glyph.size++] = c;
+  return glyph;
+}
+
+bool IsWidePart(char32_t ch) {
+  return Utf8Mode() && (ch == kWideRightHalf || CharWidth(ch) == 2);
+}
+
 bool Differs(const Job& job, const ShownState& shown, int row, int col) {
   return WantAt(job, row, col) != shown.cells[Index(row, col)];
 }
@@ -103,12 +137,40 @@ void MoveTo(Paint& p, int row, int col) {
   p.shown.cursorCol = col;
 }
 
-// Pre: the cursor is at (row, col).
+// Cells from `col` for `count` are about to be written over: a wide
+// character the terminal shows partly inside them loses its outer half too,
+// and what the terminal then shows there is not known.
+void BreakShownWide(Paint& p, int row, int col, int count) {
+  if (!Utf8Mode()) return;
+  if (col > 1 && p.shown.cells[Index(row, col)].ch == kWideRightHalf) {
+    p.shown.cells[Index(row, col - 1)] = kUnknownCell;
+  }
+  int end = col + count;  // the first cell after the written ones
+  if (end <= kScreenCols && p.shown.cells[Index(row, end)].ch == kWideRightHalf) {
+    p.shown.cells[Index(row, end)] = kUnknownCell;
+  }
+}
+
+// Pre: the cursor is at (row, col), which is not a right half.
 void WriteCell(const Job& job, Paint& p, int row, int col) {
   Cell cell = WantAt(job, row, col);
   SetPen(job, p, PenOf(cell));
-  p.out += Cp437Glyph(cell.ch);
+  Glyph glyph = GlyphOf(cell.ch);
+  bool wide = Utf8Mode() && col < kScreenCols &&
+              job.want.At(row, col + 1).ch == kWideRightHalf;
+  if (wide && col >= job.cols) {
+    glyph = GlyphOf(U' ');  // a terminal this narrow has no room for it
+    wide = false;
+  }
+  BreakShownWide(p, row, col, wide ? 2 : 1);
+  p.out += glyph.view();
   p.shown.cells[Index(row, col)] = cell;
+  if (wide) {
+    p.shown.cells[Index(row, col + 1)] = WantAt(job, row, col + 1);
+    p.shown.cursorRow = 0;  // where the terminal put the cursor is its own affair
+    p.shown.cursorCol = 0;
+    return;
+  }
   if (col >= p.shown.cols) {
     p.shown.cursorRow = 0;  // pending wrap: the position is not to be trusted
     p.shown.cursorCol = 0;
@@ -122,6 +184,7 @@ void WriteCell(const Job& job, Paint& p, int row, int col) {
 void EraseRun(const Job& job, Paint& p, int row, int col, int count) {
   Cell cell = WantAt(job, row, col);
   SetPen(job, p, PenOf(cell));
+  BreakShownWide(p, row, col, count);
   if (col + count - 1 >= p.shown.cols) {
     AppendEraseLineEnd(p.out);
   } else {
@@ -165,11 +228,14 @@ void Approach(const Job& job, Paint& p, int row, int col) {
     Pen target = PenOf(WantAt(job, row, col));
     Pen pen = PenOf(s);
     std::size_t rewrite = 0;
+    bool wide = false;  // wide characters in between: move instead
     for (int k = s.cursorCol; k < col; ++k) {
       Cell cell = WantAt(job, row, k);
-      rewrite += ColorChangeBytes(job, pen, PenOf(cell)) + Cp437Glyph(cell.ch).size();
+      wide = wide || IsWidePart(cell.ch) || IsWidePart(p.shown.cells[Index(row, k)].ch);
+      rewrite += ColorChangeBytes(job, pen, PenOf(cell)) + GlyphOf(cell.ch).size;
       pen = PenOf(cell);
     }
+    if (wide) rewrite = std::numeric_limits<std::size_t>::max();
     rewrite += ColorChangeBytes(job, pen, target);
     std::size_t move = MoveBytes(row, s.cursorCol, row, col) + ColorChangeBytes(job, PenOf(s), target);
     if (rewrite <= move) {
@@ -225,6 +291,8 @@ void PaintCells(const Job& job, Paint& p, const Selected& selected) {
   for (int row = 1; row <= job.rows; ++row) {
     int col = NextSelected(job, row, 1, selected);
     while (col <= job.cols) {
+      // A right half is drawn by writing its wide character.
+      if (col > 1 && job.want.At(row, col).ch == kWideRightHalf && Utf8Mode()) --col;
       Approach(job, p, row, col);
       if (job.caps.backgroundColorErase) {
         int run = BlankRun(job, p, row, col, selected);

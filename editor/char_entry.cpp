@@ -1,12 +1,16 @@
 // A printable character typed into the current field: the class filter,
 // then overwrite or insert at the cursor.
 #include "editor_state.h"
+#include "field_text.h"
+
+#include "console/text_mode.h"
+#include "console/unicode.h"
 
 #include <morvane/console.h>
 
 namespace morvane::detail {
 
-bool ClassAccepts(int inputClass, unsigned char c) {
+bool ClassAccepts(int inputClass, char32_t c) {
   bool digit = c >= '0' && c <= '9';
   switch (inputClass) {
     case DigitsSpace:
@@ -14,30 +18,63 @@ bool ClassAccepts(int inputClass, unsigned char c) {
     case Numeric:
       return digit || c == ' ' || c == '-' || c == '.';
     default:
-      return c >= 32 && c <= 126;
+      // The UTF-8 mode takes every printable character of any script.
+      return Utf8Mode() ? IsPrintableChar(c) : c >= 32 && c <= 126;
   }
 }
 
-bool EnterCharacter(Editor& ed, unsigned char c) {
+namespace {
+
+// A combining mark joins the character the key before it stored, where
+// Unicode has a precomposed form of the two (taking as many cells).
+CharOutcome ComposeMark(Editor& ed, char32_t mark) {
   const Field& f = ed.current();
-  if (!ClassAccepts(f.inputClass, c)) {
-    Beep();
-    return false;
+  Cells cells = CellsOf(ed.text());
+  auto base = static_cast<std::size_t>(ed.lastStored);
+  char32_t composed = 0;
+  if (ed.lastStored >= 0 && base < cells.size() && f.inputClass != DigitsSpace &&
+      f.inputClass != Numeric) {
+    composed = Compose(cells[base], mark);
   }
-  std::string& text = ed.text();
+  if (composed == 0 || !ClassAccepts(f.inputClass, composed) ||
+      CellsFor(composed) != CharCells(cells, base)) {
+    ed.lastStored = -1;
+    Beep();
+    return CharOutcome::Refused;
+  }
+  cells[base] = composed;
+  ed.text() = TextOf(cells);
+  RedrawCurrent(ed);
+  return CharOutcome::Composed;
+}
+
+}  // namespace
+
+CharOutcome EnterCharacter(Editor& ed, char32_t c) {
+  const Field& f = ed.current();
+  if (Utf8Mode() && IsCombiningMark(c)) return ComposeMark(ed, c);
   auto p = static_cast<std::size_t>(ed.offset());
+  auto length = static_cast<std::size_t>(f.length);
+  // A wide character needs both of its cells inside the field.
+  if (!ClassAccepts(f.inputClass, c) || p + CellsFor(c) > length) {
+    ed.lastStored = -1;
+    Beep();
+    return CharOutcome::Refused;
+  }
+  Cells cells = CellsOf(ed.text());
   // A text never ends before the cursor's cell; should it, the gap is blank.
-  if (text.size() <= p) text.resize(p + 1, ' ');
+  if (cells.size() <= p) cells.resize(p + 1, U' ');
   if (ed.state.insertMode == 0) {
-    text[p] = static_cast<char>(c);
-    WriteText(std::string_view(&text[p], 1));
+    PutChar(cells, p, c);
+    ed.text() = TextOf(cells);
+    WriteText(ShownText(cells.substr(p, CellsFor(c))));
   } else {
-    text.insert(p, 1, static_cast<char>(c));
-    // The character pushed past the field's last cell drops out.
-    if (text.size() > static_cast<std::size_t>(f.length)) text.resize(static_cast<std::size_t>(f.length));
+    InsertChar(cells, p, c, length);
+    ed.text() = TextOf(cells);
     RedrawCurrent(ed);
   }
-  return true;
+  ed.lastStored = static_cast<int>(p);
+  return CharOutcome::Stored;
 }
 
 }  // namespace morvane::detail

@@ -2,6 +2,7 @@
 // Backspace (8) turns into Del (83) and Ctrl-F10 (103) into Enter (13) and
 // let the chain run on; every other row that acts ends the chain.
 #include "editor_state.h"
+#include "field_text.h"
 
 #include <morvane/console.h>
 
@@ -12,16 +13,6 @@ namespace morvane::detail {
 std::string clipboard;
 
 namespace {
-
-std::size_t TrimmedRightLength(const std::string& text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? 0 : end + 1;
-}
-
-std::size_t TrimmedLeftLength(const std::string& text) {
-  std::size_t start = text.find_first_not_of(' ');
-  return start == std::string::npos ? 0 : text.size() - start;
-}
 
 void GoToField(Editor& ed, int field) {
   ed.state.currentField = std::clamp(field, 1, ed.count);
@@ -35,23 +26,36 @@ void LocateCursor(Editor& ed, int row, int col) {
 // The copied text fitted to the current field, or false when it holds a
 // character the field would refuse if typed.
 bool FitClipboard(const Field& f, std::string& fitted) {
-  fitted = clipboard;
-  fitted.resize(static_cast<std::size_t>(f.length), ' ');
+  Cells cells = CellsOf(clipboard);
+  FitCells(cells, static_cast<std::size_t>(f.length));
+  fitted = TextOf(cells);
   // Text fields take whatever was copied, as typing could not always make it.
   if (f.inputClass != DigitsSpace && f.inputClass != Numeric) return true;
-  return std::all_of(fitted.begin(), fitted.end(), [&](char c) {
-    return ClassAccepts(f.inputClass, static_cast<unsigned char>(c));
-  });
+  return std::all_of(cells.begin(), cells.end(),
+                     [&](char32_t c) { return ClassAccepts(f.inputClass, c); });
 }
 
 }  // namespace
 
 void RedrawCurrent(Editor& ed) {
   const Field& f = ed.current();
-  std::string shown = ed.text().substr(0, static_cast<std::size_t>(f.length));
-  shown.resize(static_cast<std::size_t>(f.length), ' ');
+  Cells shown = CellsOf(ed.text());
+  FitCells(shown, static_cast<std::size_t>(f.length));
   LocateCursor(ed, f.row, f.col);
-  WriteText(shown);
+  WriteText(ShownText(shown));
+}
+
+int NextCharColumn(Editor& ed) {
+  auto p = static_cast<std::size_t>(ed.offset());
+  return ed.state.cursorColumn + static_cast<int>(CharCells(CellsOf(ed.text()), p));
+}
+
+int PreviousCharColumn(Editor& ed) { return CharColumn(ed, ed.state.cursorColumn - 1); }
+
+int CharColumn(Editor& ed, int column) {
+  int col = ed.current().col;
+  auto p = static_cast<std::size_t>(column - col);
+  return col + static_cast<int>(CharStart(CellsOf(ed.text()), p));
 }
 
 ChainOutcome RunCommandChain(Editor& ed) {
@@ -61,38 +65,40 @@ ChainOutcome RunCommandChain(Editor& ed) {
 
   // Backspace: one column left, then on as Del of the character there.
   if (key == kBackspace && st.cursorColumn > f.col) {
-    --st.cursorColumn;
+    st.cursorColumn = PreviousCharColumn(ed);
     LocateCursor(ed, f.row, st.cursorColumn);
     key = kDel;
   }
   // Right, Ctrl-D, and every stored character.
-  if ((key == kRight || key == kCtrlD) && st.cursorColumn < f.last()) {
-    ++st.cursorColumn;
+  if ((key == kRight || key == kCtrlD) && NextCharColumn(ed) <= f.last()) {
+    st.cursorColumn = NextCharColumn(ed);
     return ChainOutcome::Loop;
   }
   // Left, Ctrl-S.
   if ((key == kLeft || key == kCtrlS) && st.cursorColumn > f.col) {
-    --st.cursorColumn;
+    st.cursorColumn = PreviousCharColumn(ed);
     return ChainOutcome::Loop;
   }
   // End: just after the last non-blank (the last column when blank or full).
   if (key == kEnd) {
-    std::size_t used = TrimmedRightLength(ed.text());
-    st.cursorColumn = used == 0 ? f.last() : std::min(f.col + static_cast<int>(used), f.last());
+    std::size_t used = TrimmedRightCells(CellsOf(ed.text()));
+    st.cursorColumn =
+        CharColumn(ed, used == 0 ? f.last() : std::min(f.col + static_cast<int>(used), f.last()));
     return ChainOutcome::Loop;
   }
   // Ctrl-End: the last column.
   if (key == kCtrlEnd) {
-    st.cursorColumn = f.last();
+    st.cursorColumn = CharColumn(ed, f.last());
     return ChainOutcome::Loop;
   }
   // Home: the first non-blank (the first column when blank).
   if (key == kHome) {
-    const std::string& text = ed.text();
-    st.cursorColumn = TrimmedRightLength(text) == 0
+    Cells cells = CellsOf(ed.text());
+    st.cursorColumn = TrimmedRightCells(cells) == 0
                           ? f.col
-                          : std::max(f.col + f.length - static_cast<int>(TrimmedLeftLength(text)),
+                          : std::max(f.col + f.length - static_cast<int>(TrimmedLeftCells(cells)),
                                      f.col);
+    st.cursorColumn = CharColumn(ed, st.cursorColumn);
     return ChainOutcome::Loop;
   }
   // Ctrl-Home: the first column.
@@ -122,14 +128,9 @@ ChainOutcome RunCommandChain(Editor& ed) {
   }
   // Del: the rest of the field closes up and a blank fills its last cell.
   if (key == kDel) {
-    std::string& text = ed.text();
-    auto p = static_cast<std::size_t>(ed.offset());
-    std::string kept = text.substr(0, std::min(p, text.size()));
-    if (text.size() > p + 1) {
-      kept += text.substr(p + 1, static_cast<std::size_t>(f.length) - p - 1);
-    }
-    kept += ' ';
-    text = std::move(kept);
+    Cells cells = CellsOf(ed.text());
+    DeleteChar(cells, static_cast<std::size_t>(ed.offset()), static_cast<std::size_t>(f.length));
+    ed.text() = TextOf(cells);
     RedrawCurrent(ed);
     return ChainOutcome::Loop;
   }
@@ -151,6 +152,7 @@ ChainOutcome RunCommandChain(Editor& ed) {
     if (FitClipboard(f, fitted)) {
       ed.text() = std::move(fitted);
       RedrawCurrent(ed);
+      st.cursorColumn = CharColumn(ed, st.cursorColumn);  // never on a right half
     } else {
       Beep();
     }

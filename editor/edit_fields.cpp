@@ -1,6 +1,10 @@
 // EditFields: entry (normalise and draw every field), the key loop, and the
 // two ways editing ends.
 #include "editor_state.h"
+#include "field_text.h"
+
+#include "console/text_mode.h"
+#include "console/unicode.h"
 
 #include <morvane/console.h>
 
@@ -37,23 +41,42 @@ std::vector<Field> UsableFields(const std::vector<std::int16_t>& row,
   return fields;
 }
 
-// Every text becomes exactly as long as its field.
+// Every text becomes exactly as long as its field. In the UTF-8 mode a
+// text is first made well-formed and composed (NFC), and cut only between
+// characters.
 void PreparePass(Editor& ed) {
   for (int n = 1; n <= ed.count; ++n) {
-    ed.item[n].resize(static_cast<std::size_t>(ed.fields[n].length), ' ');
+    auto length = static_cast<std::size_t>(ed.fields[n].length);
+    if (!Utf8Mode()) {
+      ed.item[n].resize(length, ' ');
+      continue;
+    }
+    Cells cells = CellsOf(ToNfc(ed.item[n]));
+    FitCells(cells, length);
+    ed.item[n] = TextOf(cells);
   }
 }
 
-// Draws every field one cell at a time, in the field colours.
+// Draws every field one cell at a time, in the field colours (a wide
+// character from its first cell).
 void DrawFields(Editor& ed) {
   for (int n = 1; n <= ed.count; ++n) {
     const Field& f = ed.fields[n];
+    Cells cells = CellsOf(ed.item[n]);
     for (int j = 1; j <= f.length; ++j) {
+      if (IsRightHalf(cells, static_cast<std::size_t>(j - 1))) continue;
       SetColor(screenColors.fieldForeground, screenColors.fieldBackground);
       Locate(f.row, f.col + j - 1);
-      WriteText(std::string_view(&ed.item[n][j - 1], 1));
+      WriteText(ShownText(cells.substr(static_cast<std::size_t>(j - 1), 1)));
     }
   }
+}
+
+// The character a UTF-8 mode key string stands for, or 0 when it is not
+// one well-formed character (such a key has no meaning).
+char32_t Utf8KeyChar(const std::string& key) {
+  Utf8Char ch = ReadUtf8Char(key);
+  return ch.valid && ch.length == key.size() && ch.codePoint != 0 ? ch.codePoint : 0;
 }
 
 // NULs become spaces and trailing spaces go; leading and inner spaces stay.
@@ -91,17 +114,28 @@ EditResult RunEditor(Editor& ed) {
       key = PollKey();
     }
     st.KeyCode = static_cast<unsigned char>(key.front());
+    int stored = ed.lastStored;  // only the next key may build on it
+    ed.lastStored = -1;
 
     if (st.KeyCode == kEsc) {
       if (!ed.current().escLocked) return EditResult::Abandoned;
       Beep();
       continue;  // 27 is no command: back to the loop top
     }
-    if (IsPrintable(st.KeyCode)) {
-      if (!EnterCharacter(ed, static_cast<unsigned char>(st.KeyCode))) {
+    // A character typed in the UTF-8 mode: a key string of its bytes.
+    char32_t typed = IsPrintable(st.KeyCode) ? static_cast<char32_t>(st.KeyCode) : 0;
+    if (Utf8Mode() && st.KeyCode >= 0x80) {
+      typed = Utf8KeyChar(key);
+      if (typed == 0) continue;  // not a character: a key without meaning
+    }
+    if (typed != 0) {
+      ed.lastStored = stored;
+      CharOutcome outcome = EnterCharacter(ed, typed);
+      if (outcome == CharOutcome::Refused) {
         placeCursor = false;  // refused: wait for the next key at once
         continue;
       }
+      if (outcome == CharOutcome::Composed) continue;  // the cursor stays
       st.KeyCode = kRight;
     } else if (st.KeyCode == 0) {
       st.KeyCode = static_cast<unsigned char>(key.back());  // the scan code

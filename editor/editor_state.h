@@ -62,6 +62,9 @@ struct Editor {
   std::vector<std::string>& item;
   int count;
   EditorState state;
+  // The cell where the previous key stored a character in the current
+  // field, -1 when it stored none: a combining mark typed next joins it.
+  int lastStored = -1;
 
   const Field& current() const { return fields[state.currentField]; }
   std::string& text() { return item[state.currentField]; }
@@ -71,12 +74,20 @@ struct Editor {
 // The copy buffer: empty when the program starts, kept across calls.
 extern std::string clipboard;
 
-// True when a field of class `inputClass` accepts the character `c`.
-bool ClassAccepts(int inputClass, unsigned char c);
+// True when a field of class `inputClass` accepts the character `c` (a
+// code page 437 code, or in the UTF-8 mode a code point).
+bool ClassAccepts(int inputClass, char32_t c);
 
-// Stores a typed printable character at the cursor. False (after the bell)
-// when the field's class refuses it; then nothing changed.
-bool EnterCharacter(Editor& ed, unsigned char c);
+enum class CharOutcome {
+  Refused,   // after the bell; nothing changed
+  Stored,    // at the cursor; the cursor is to advance
+  Composed,  // a combining mark joined the character stored just before
+};
+
+// Stores a typed printable character at the cursor, unless the field's
+// class refuses it, or (UTF-8 mode) a wide character has no room for both
+// of its cells.
+CharOutcome EnterCharacter(Editor& ed, char32_t c);
 
 // What the command chain decided.
 enum class ChainOutcome { Loop, Finish };
@@ -84,8 +95,15 @@ enum class ChainOutcome { Loop, Finish };
 // Runs the command chain on ed.state.KeyCode.
 ChainOutcome RunCommandChain(Editor& ed);
 
-// Writes the first `length` characters of the current field's text from its
+// Writes the first `length` cells of the current field's text from its
 // first column.
 void RedrawCurrent(Editor& ed);
+
+// Where the cursor goes for one character right or left of it, and the
+// column of the character a cell belongs to (a wide character's right half
+// is never the cursor's cell).
+int NextCharColumn(Editor& ed);
+int PreviousCharColumn(Editor& ed);
+int CharColumn(Editor& ed, int column);
 
 }  // namespace morvane::detail

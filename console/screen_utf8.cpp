@@ -47,9 +47,11 @@ void BreakWideAt(ScreenModel& m, int row, int col) {
 void ModelWriteUtf8(ScreenModel& m, std::string_view text) {
   auto fg = static_cast<std::uint8_t>(m.foreground);
   auto bg = static_cast<std::uint8_t>(m.background);
-  std::u32string chars = DecodeUtf8(text);
   int lastCol = 0;  // the cell of the character this write put down last
-  for (char32_t cp : chars) {
+  while (!text.empty()) {
+    Utf8Char ch = ReadUtf8Char(text);
+    text.remove_prefix(ch.length);
+    char32_t cp = ch.codePoint;
     if (m.cursorCol > kScreenCols) break;
     int row = m.cursorRow;
     if (IsCombiningMark(cp) && lastCol > 0) {

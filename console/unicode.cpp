@@ -48,19 +48,22 @@ Utf8Char ReadUtf8Char(std::string_view bytes) {
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    return;
   }
+  char bytes[4];
+  std::size_t n = 0;
+  if (cp < 0x800) {
+    bytes[n++] = static_cast<char>(0xC0 | (cp >> 6));
+  } else if (cp < 0x10000) {
+    bytes[n++] = static_cast<char>(0xE0 | (cp >> 12));
+    bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  } else {
+    bytes[n++] = static_cast<char>(0xF0 | (cp >> 18));
+    bytes[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  }
+  bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+  out.append(bytes, n);
 }
 
 std::u32string DecodeUtf8(std::string_view bytes) {
@@ -97,6 +100,7 @@ std::string ValidUtf8(std::string_view bytes) {
 }
 
 int CharWidth(char32_t cp) {
+  if (cp < 0x7F) return cp >= 0x20 ? 1 : 0;  // ASCII, without a lookup
   if (cp > 0x10FFFF) return 0;
   return utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp));
 }
@@ -104,7 +108,8 @@ int CharWidth(char32_t cp) {
 bool IsPrintableChar(char32_t cp) {
   if (cp < 0x7F) return cp >= 0x20;  // the common case, without a lookup
   if (cp > 0x10FFFF) return false;
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+  const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(cp));
+  switch (property->category) {
     case UTF8PROC_CATEGORY_CN:  // unassigned
     case UTF8PROC_CATEGORY_CC:  // controls
     case UTF8PROC_CATEGORY_CF:  // format: bidi controls, joiners, soft hyphen
@@ -114,7 +119,7 @@ bool IsPrintableChar(char32_t cp) {
     case UTF8PROC_CATEGORY_ZP:
       return false;
     default:
-      return CharWidth(cp) > 0;
+      return property->charwidth > 0;
   }
 }
 

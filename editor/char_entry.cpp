@@ -3,7 +3,6 @@
 #include "editor_state.h"
 #include "field_text.h"
 
-#include "console/text_mode.h"
 #include "console/unicode.h"
 
 #include <morvane/console.h>
@@ -56,23 +55,24 @@ CharOutcome EnterCharacter(Editor& ed, char32_t c) {
   auto p = static_cast<std::size_t>(ed.offset());
   auto length = static_cast<std::size_t>(f.length);
   // A wide character needs both of its cells inside the field.
-  if (!ClassAccepts(f.inputClass, c) || p + CellsFor(c) > length) {
+  std::size_t width = Utf8Mode() ? CellsFor(c) : 1;
+  if (!ClassAccepts(f.inputClass, c) || p + width > length) {
     ed.lastStored = -1;
     Beep();
     return CharOutcome::Refused;
   }
-  Cells cells = CellsOf(ed.text());
-  // A text never ends before the cursor's cell; should it, the gap is blank.
-  if (cells.size() <= p) cells.resize(p + 1, U' ');
-  if (ed.state.insertMode == 0) {
-    PutChar(cells, p, c);
-    ed.text() = TextOf(cells);
-    WriteText(ShownText(cells.substr(p, CellsFor(c))));
-  } else {
-    InsertChar(cells, p, c, length);
-    ed.text() = TextOf(cells);
-    RedrawCurrent(ed);
-  }
+  EditCells(ed.text(), [&](auto& cells) {
+    using Char = typename std::decay_t<decltype(cells)>::value_type;
+    // A text never ends before the cursor's cell; should it, the gap is blank.
+    if (cells.size() <= p) cells.resize(p + 1, ' ');
+    if (ed.state.insertMode == 0) {
+      PutChar(cells, p, static_cast<Char>(c));
+      WriteText(ShownText(cells.substr(p, width)));
+    } else {
+      InsertChar(cells, p, static_cast<Char>(c), length);
+    }
+  });
+  if (ed.state.insertMode != 0) RedrawCurrent(ed);
   ed.lastStored = static_cast<int>(p);
   return CharOutcome::Stored;
 }

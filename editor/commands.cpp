@@ -26,28 +26,35 @@ void LocateCursor(Editor& ed, int row, int col) {
 // The copied text fitted to the current field, or false when it holds a
 // character the field would refuse if typed.
 bool FitClipboard(const Field& f, std::string& fitted) {
-  Cells cells = CellsOf(clipboard);
-  FitCells(cells, static_cast<std::size_t>(f.length));
-  fitted = TextOf(cells);
-  // Text fields take whatever was copied, as typing could not always make it.
-  if (f.inputClass != DigitsSpace && f.inputClass != Numeric) return true;
-  return std::all_of(cells.begin(), cells.end(),
-                     [&](char32_t c) { return ClassAccepts(f.inputClass, c); });
+  fitted = clipboard;
+  bool accepted = true;
+  EditCells(fitted, [&](auto& cells) {
+    FitCells(cells, static_cast<std::size_t>(f.length));
+    // Text fields take whatever was copied, as typing could not always make it.
+    if (f.inputClass != DigitsSpace && f.inputClass != Numeric) return;
+    accepted = std::all_of(cells.begin(), cells.end(), [&](auto c) {
+      return ClassAccepts(f.inputClass, static_cast<char32_t>(static_cast<std::make_unsigned_t<decltype(c)>>(c)));
+    });
+  });
+  return accepted;
 }
 
 }  // namespace
 
 void RedrawCurrent(Editor& ed) {
   const Field& f = ed.current();
-  Cells shown = CellsOf(ed.text());
-  FitCells(shown, static_cast<std::size_t>(f.length));
+  std::string shown = ReadCells(ed.text(), [&](auto cells) {
+    FitCells(cells, static_cast<std::size_t>(f.length));
+    return ShownText(cells);
+  });
   LocateCursor(ed, f.row, f.col);
-  WriteText(ShownText(shown));
+  WriteText(shown);
 }
 
 int NextCharColumn(Editor& ed) {
   auto p = static_cast<std::size_t>(ed.offset());
-  return ed.state.cursorColumn + static_cast<int>(CharCells(CellsOf(ed.text()), p));
+  return ed.state.cursorColumn +
+         static_cast<int>(ReadCells(ed.text(), [&](const auto& cells) { return CharCells(cells, p); }));
 }
 
 int PreviousCharColumn(Editor& ed) { return CharColumn(ed, ed.state.cursorColumn - 1); }
@@ -55,7 +62,7 @@ int PreviousCharColumn(Editor& ed) { return CharColumn(ed, ed.state.cursorColumn
 int CharColumn(Editor& ed, int column) {
   int col = ed.current().col;
   auto p = static_cast<std::size_t>(column - col);
-  return col + static_cast<int>(CharStart(CellsOf(ed.text()), p));
+  return col + static_cast<int>(ReadCells(ed.text(), [&](const auto& cells) { return CharStart(cells, p); }));
 }
 
 ChainOutcome RunCommandChain(Editor& ed) {
@@ -81,7 +88,7 @@ ChainOutcome RunCommandChain(Editor& ed) {
   }
   // End: just after the last non-blank (the last column when blank or full).
   if (key == kEnd) {
-    std::size_t used = TrimmedRightCells(CellsOf(ed.text()));
+    std::size_t used = ReadCells(ed.text(), [](const auto& cells) { return TrimmedRightCells(cells); });
     st.cursorColumn =
         CharColumn(ed, used == 0 ? f.last() : std::min(f.col + static_cast<int>(used), f.last()));
     return ChainOutcome::Loop;
@@ -93,11 +100,11 @@ ChainOutcome RunCommandChain(Editor& ed) {
   }
   // Home: the first non-blank (the first column when blank).
   if (key == kHome) {
-    Cells cells = CellsOf(ed.text());
-    st.cursorColumn = TrimmedRightCells(cells) == 0
-                          ? f.col
-                          : std::max(f.col + f.length - static_cast<int>(TrimmedLeftCells(cells)),
-                                     f.col);
+    auto [used, fromFirst] = ReadCells(ed.text(), [](const auto& cells) {
+      return std::pair{TrimmedRightCells(cells), TrimmedLeftCells(cells)};
+    });
+    st.cursorColumn =
+        used == 0 ? f.col : std::max(f.col + f.length - static_cast<int>(fromFirst), f.col);
     st.cursorColumn = CharColumn(ed, st.cursorColumn);
     return ChainOutcome::Loop;
   }
@@ -128,9 +135,8 @@ ChainOutcome RunCommandChain(Editor& ed) {
   }
   // Del: the rest of the field closes up and a blank fills its last cell.
   if (key == kDel) {
-    Cells cells = CellsOf(ed.text());
-    DeleteChar(cells, static_cast<std::size_t>(ed.offset()), static_cast<std::size_t>(f.length));
-    ed.text() = TextOf(cells);
+    auto p = static_cast<std::size_t>(ed.offset());
+    EditCells(ed.text(), [&](auto& cells) { DeleteChar(cells, p, static_cast<std::size_t>(f.length)); });
     RedrawCurrent(ed);
     return ChainOutcome::Loop;
   }

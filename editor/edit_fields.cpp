@@ -62,13 +62,16 @@ void PreparePass(Editor& ed) {
 void DrawFields(Editor& ed) {
   for (int n = 1; n <= ed.count; ++n) {
     const Field& f = ed.fields[n];
-    Cells cells = CellsOf(ed.item[n]);
-    for (int j = 1; j <= f.length; ++j) {
-      if (IsRightHalf(cells, static_cast<std::size_t>(j - 1))) continue;
-      SetColor(screenColors.fieldForeground, screenColors.fieldBackground);
-      Locate(f.row, f.col + j - 1);
-      WriteText(ShownText(cells.substr(static_cast<std::size_t>(j - 1), 1)));
-    }
+    ReadCells(ed.item[n], [&](const auto& cells) {
+      for (int j = 1; j <= f.length; ++j) {
+        auto at = static_cast<std::size_t>(j - 1);
+        if (IsRightHalf(cells, at)) continue;
+        SetColor(screenColors.fieldForeground, screenColors.fieldBackground);
+        Locate(f.row, f.col + j - 1);
+        WriteText(ShownText(cells.substr(at, 1)));
+      }
+      return 0;
+    });
   }
 }
 

@@ -6,7 +6,10 @@
 //            16-bit extremes)
 //   byte 1   flags: 1 keys are terminal bytes, 2 tables of their own sizes,
 //            4 wild values (rows, columns, lengths, classes and Esc locks
-//            anywhere in -128..127), 8 up to three calls on one key stream
+//            anywhere in -128..127), 8 up to three calls on one key stream,
+//            16 the UTF-8 text mode (texts and keys read as UTF-8: a PC key
+//            string from a byte 0x80 or up holds one UTF-8 character, or
+//            one bad byte)
 //   2 bytes  the field colours, foreground and background, as given
 //   6 bytes  with flag 2: the sizes of row, col, escLocked, item, length and
 //            inputClass, 0-11 each (otherwise all count + 1)
@@ -22,7 +25,10 @@
 // slot 0 and texts beyond the edited fields are untouched; the cursor is
 // hidden on Finished and otherwise sits inside a field in a valid shape; the
 // screen shows each field's text in the field colours and nothing outside
-// the fields changed; with no field to edit nothing at all changes.
+// the fields changed; with no field to edit nothing at all changes. In the
+// UTF-8 mode lengths count cells, every text is well-formed UTF-8, and the
+// cursor never stands on the right half of a wide character.
+#include "console/unicode.h"
 #include "editor/editor_state.h"
 
 #include <morvane/console.h>
@@ -46,6 +52,32 @@ constexpr int kFlagTerminalBytes = 1;
 constexpr int kFlagOwnSizes = 2;
 constexpr int kFlagWild = 4;
 constexpr int kFlagSeveralCalls = 8;
+constexpr int kFlagUtf8 = 16;
+
+bool Utf8() { return morvane::CurrentTextMode() == morvane::TextMode::Utf8; }
+
+// Cells a text takes: one per byte, or in the UTF-8 mode one per character
+// and two per wide one.
+std::size_t CellsOf(const std::string& text) {
+  if (!Utf8()) return text.size();
+  std::size_t cells = 0;
+  for (char32_t c : morvane::detail::DecodeUtf8(text)) {
+    cells += morvane::detail::IsPrintableChar(c) && morvane::detail::CharWidth(c) == 2 ? 2 : 1;
+  }
+  return cells;
+}
+
+// A text as its cells show it: in the UTF-8 mode what cannot be shown is
+// U+FFFD.
+std::string ShownForm(const std::string& text) {
+  if (!Utf8()) return text;
+  std::string shown;
+  for (char32_t c : morvane::detail::DecodeUtf8(text)) {
+    bool printable = c == 0 || morvane::detail::IsPrintableChar(c);
+    morvane::detail::AppendUtf8(shown, printable ? c : morvane::detail::kReplacementChar);
+  }
+  return shown;
+}
 
 // Page colours painted before editing: every cell outside the fields must
 // keep them.
@@ -179,12 +211,13 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
   for (int k = 1; k <= n; ++k) {
     const std::string& text = t.item[k];
     auto length = static_cast<std::size_t>(fields[k].length);
+    if (Utf8()) Check(morvane::detail::ValidUtf8(text) == text, "a text is not well-formed UTF-8", k);
     if (result == EditResult::Finished) {
-      Check(text.size() <= length, "a finished text is longer than its field", k);
+      Check(CellsOf(text) <= length, "a finished text is longer than its field", k);
       Check(text.find('\0') == std::string::npos, "a finished text holds a NUL", k);
       Check(text.empty() || text.back() != ' ', "a finished text has a trailing space", k);
     } else {
-      Check(text.size() == length, "a text is not exactly its field's length", k);
+      Check(CellsOf(text) == length, "a text is not exactly its field's length", k);
     }
   }
 
@@ -196,6 +229,11 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
       return after.cursorRow == f.row && after.cursorCol >= f.col && after.cursorCol <= f.last();
     });
     Check(inField, "the cursor is outside every field");
+    // Where fields overlap, another field's wide character may cover it.
+    std::vector<int> cover = Coverage(fields);
+    Check(cover[(after.cursorRow - 1) * kScreenCols + after.cursorCol - 1] > 1 ||
+              after.At(after.cursorRow, after.cursorCol).ch != morvane::kWideRightHalf,
+          "the cursor is on the right half of a wide character");
     Check(after.cursorBottom == morvane::kShapeBottom &&
               (after.cursorTop == morvane::kShapeThinTop || after.cursorTop == morvane::kShapeHalfTop),
           "the cursor has a shape of neither mode");
@@ -222,9 +260,13 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
     for (int col = f.col; col <= f.last(); ++col) {
       const morvane::Cell& cell = after.At(f.row, col);
       Check(cell.fg == fg && cell.bg == bg, "a field cell is not in the field colours", k);
-      shown += static_cast<char>(cell.ch);
+      if (!Utf8()) {
+        shown += static_cast<char>(cell.ch);
+      } else if (cell.ch != morvane::kWideRightHalf) {
+        morvane::detail::AppendUtf8(shown, cell.ch);
+      }
     }
-    std::string text = t.item[k];
+    std::string text = ShownForm(t.item[k]);
     if (result == EditResult::Finished) {
       // The screen keeps the text as it stood before the clean-up.
       std::replace(shown.begin(), shown.end(), '\0', ' ');
@@ -242,6 +284,10 @@ void FeedKeys(const std::string& keys, bool terminalBytes) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (keys[i] == '\0' && i + 1 < keys.size()) {
       morvane::FeedKey(morvane::ExtendedKey(static_cast<unsigned char>(keys[++i])));
+    } else if (Utf8() && static_cast<unsigned char>(keys[i]) >= 0x80) {
+      std::size_t length = morvane::detail::ReadUtf8Char(std::string_view(keys).substr(i)).length;
+      morvane::FeedKey(keys.substr(i, length));
+      i += length - 1;
     } else {
       morvane::FeedKey(std::string(1, keys[i]));
     }
@@ -259,6 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Tables t = ReadTables(in, countByte, flags);
   std::string keys = in.Rest();
 
+  morvane::SetTextMode(flags & kFlagUtf8 ? morvane::TextMode::Utf8 : morvane::TextMode::PcCodePage);
   morvane::OpenHeadlessConsole();
   morvane::detail::clipboard.clear();  // each input starts as a fresh program
   morvane::SetColor(kPageForeground, kPageBackground);

@@ -43,15 +43,18 @@ bool FitClipboard(const Field& f, std::string& fitted) {
 
 void RedrawCurrent(Editor& ed) {
   const Field& f = ed.current();
-  std::string shown = ReadCells(ed.text(), [&](auto cells) {
-    FitCells(cells, static_cast<std::size_t>(f.length));
-    return ShownText(cells);
+  auto length = static_cast<std::size_t>(f.length);
+  std::string shown = ReadCells(ed.text(), [&](const auto& cells) {
+    auto fitted = cells.substr(0, length + 1);  // one more: a wide character cut in two
+    FitCells(fitted, length);
+    return ShownText(std::move(fitted));
   });
   LocateCursor(ed, f.row, f.col);
   WriteText(shown);
 }
 
 int NextCharColumn(Editor& ed) {
+  if (!Utf8Mode()) return ed.state.cursorColumn + 1;
   auto p = static_cast<std::size_t>(ed.offset());
   return ed.state.cursorColumn +
          static_cast<int>(ReadCells(ed.text(), [&](const auto& cells) { return CharCells(cells, p); }));
@@ -60,6 +63,7 @@ int NextCharColumn(Editor& ed) {
 int PreviousCharColumn(Editor& ed) { return CharColumn(ed, ed.state.cursorColumn - 1); }
 
 int CharColumn(Editor& ed, int column) {
+  if (!Utf8Mode()) return column;
   int col = ed.current().col;
   auto p = static_cast<std::size_t>(column - col);
   return col + static_cast<int>(ReadCells(ed.text(), [&](const auto& cells) { return CharStart(cells, p); }));

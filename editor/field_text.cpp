@@ -58,7 +58,7 @@ std::string TextOf(const Cells& cells) {
 
 std::size_t CellsFor(char32_t ch) { return IsPrintableChar(ch) && CharWidth(ch) == 2 ? 2 : 1; }
 
-std::string ShownText(const std::string& pcText) { return pcText; }
+std::string ShownText(std::string pcText) { return pcText; }
 
 std::string ShownText(const Cells& cells) {
   std::string shown;

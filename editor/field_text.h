@@ -40,7 +40,7 @@ std::size_t CellsFor(char32_t ch);
 
 // What WriteText is given to show cells: in the UTF-8 mode a character
 // that cannot be shown (a control, a lone mark, ...) is shown as U+FFFD.
-std::string ShownText(const std::string& pcText);
+std::string ShownText(std::string pcText);
 std::string ShownText(const Cells& cells);
 
 // Runs `edit` on `text` as cells: the text itself in the PC mode, its

@@ -18,8 +18,8 @@
 //
 // Every character goes through the code page 437 glyph table, so no byte of
 // a text reaches the terminal as a control. In the UTF-8 text mode cells
-// hold code points, sent as UTF-8, and anything that is not printable is
-// sent as U+FFFD; a wide character is written once, from its left half, and
+// hold code points, sent as UTF-8 (as '?' where the locale names an 8-bit
+// character set), and anything that is not printable is sent as U+FFFD; a wide character is written once, from its left half, and
 // the cursor's position after it is taken as unknown, so that a terminal
 // whose width tables differ misplaces nothing else. Auto-wrap is off while the
 // console runs; even so a write into the terminal's last column leaves the
@@ -109,8 +109,16 @@ Glyph GlyphOf(char32_t ch) {
     return glyph;
   }
   if (ch == kWideRightHalf) return glyph;
+  char32_t shown = ch == 0 ? U' ' : IsPrintableChar(ch) ? ch : kReplacementChar;
+  if (shown >= 0x80 && !LocaleTakesUtf8()) {
+    // A terminal of an 8-bit character set: a '?' for each cell, since any
+    // byte above 127 could be a C1 control there.
+    glyph.bytes[glyph.size++] = '?';
+    if (CharWidth(shown) == 2) glyph.bytes[glyph.size++] = '?';
+    return glyph;
+  }
   std::string utf8;
-  AppendUtf8(utf8, ch == 0 ? U' ' : IsPrintableChar(ch) ? ch : kReplacementChar);
+  AppendUtf8(utf8, shown);
   for (char c : utf8) glyph.bytes[glyph.size++] = c;
   return glyph;
 }

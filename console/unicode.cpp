@@ -3,6 +3,8 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace morvane::detail {
@@ -133,6 +135,31 @@ bool IsCombiningMark(char32_t cp) {
     default:
       return false;
   }
+}
+
+namespace {
+
+bool NamesUtf8Locale(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX") return true;
+  std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;  // a bare language_TERRITORY: Latin-1
+  std::string codeset(name.substr(dot + 1, name.find('@', dot) - dot - 1));
+  codeset.erase(std::remove(codeset.begin(), codeset.end(), '-'), codeset.end());
+  for (char& c : codeset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return codeset == "utf8";
+}
+
+}  // namespace
+
+bool LocaleTakesUtf8() {
+  static const bool utf8 = [] {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(variable);
+      if (value != nullptr && *value != '\0') return NamesUtf8Locale(value);
+    }
+    return true;
+  }();
+  return utf8;
 }
 
 std::string ToNfc(std::string_view text) {

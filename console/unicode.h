@@ -51,6 +51,13 @@ bool IsCombiningMark(char32_t codePoint);
 // Unicode has none.
 char32_t Compose(char32_t base, char32_t mark);
 
+// Whether the terminal takes UTF-8, as the locale says (LC_ALL, LC_CTYPE,
+// LANG, the first one set): false only for a locale that names an 8-bit
+// character set ("de_DE.ISO-8859-1", "ru_RU.KOI8-R", or a bare "de_DE",
+// which means Latin-1); an unset, C or POSIX locale counts as UTF-8. Read
+// once.
+bool LocaleTakesUtf8();
+
 // Valid UTF-8 text in Normalization Form C. Text that is not valid UTF-8 is
 // first made valid (ValidUtf8).
 std::string ToNfc(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "tests/harness/cp437_glyphs.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace morvane::e2e {
@@ -190,6 +191,25 @@ TEST_F(Utf8Demo, HostilePasteIsFilteredAndNoControlReachesTheTerminal) {
   Finish();
   EXPECT_EQ(Trimmed(Result(2)), "Ελένη[31m!");
   EndCleanly();
+}
+
+TEST(Utf8DemoLocale, AnEightBitLocaleGetsAQuestionMarkPerCellAndNoByteAbove127) {
+  Pty pty;
+  PtyOptions options = TestOptions();
+  options.extraEnv.push_back("LC_ALL=de_DE.ISO-8859-1");
+  ASSERT_TRUE(StartDemo(pty, options, {"--utf8"}));
+  TypeKey(pty, VTERM_KEY_DOWN);
+  TypeText(pty, "José 東");  // é's second byte would be a C1 control in Latin-1
+  ASSERT_TRUE(WaitForText(pty, 5, 50, "Jos? ?? "));
+  TypeKey(pty, FunctionKey(10), VTERM_MOD_CTRL);
+  ASSERT_TRUE(WaitForResults(pty));
+  TypeText(pty, "x");
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  EXPECT_EQ(StrayControl(pty.log), "");
+  EXPECT_EQ(std::count_if(pty.log.begin(), pty.log.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+            0);
+  ClosePty(pty);
 }
 
 TEST(Utf8DemoArguments, AnyOtherArgumentIsAUsageError) {

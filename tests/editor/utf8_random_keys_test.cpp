@@ -99,7 +99,9 @@ void CheckInvariants(const std::vector<FieldSpec>& fields, const FieldTable& t, 
       bool wide = detail::IsPrintableChar(c) && detail::CharWidth(c) == 2;
       char32_t shown = c == 0 || detail::IsPrintableChar(c) ? c : detail::kReplacementChar;
       ASSERT_EQ(s.At(f.row, col).ch, shown) << "cell at column " << col;
-      if (wide) ASSERT_EQ(s.At(f.row, col + 1).ch, kWideRightHalf) << "column " << col + 1;
+      if (wide) {
+        ASSERT_EQ(s.At(f.row, col + 1).ch, kWideRightHalf) << "column " << col + 1;
+      }
       col += wide ? 2 : 1;
     }
   }

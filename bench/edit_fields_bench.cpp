@@ -62,14 +62,14 @@ morvane::FieldTable KindsTable() {
   t.options[4].hidden = true;
   t.options[5].pattern = "XXXXXXXXXXXXXXXXXXXX99/99/9999";
   t.options[6].readOnly = true;
-  t.options[8].accepts = [](char c) { return c != '#'; };
+  t.options[8].accepts = [](char32_t c) { return c != U'#'; };
   return t;
 }
 
 void SetKindsHooks(bool on) {
   morvane::editorSettings = morvane::EditorSettings{};
   if (!on) return;
-  morvane::editorSettings.inputClasses[morvane::FirstHostClass] = [](char c) {
+  morvane::editorSettings.inputClasses[morvane::FirstHostClass] = [](char32_t c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ' ';
   };
   morvane::editorSettings.leaveCheck = [](int, std::string_view text) { return text.size() < 100; };

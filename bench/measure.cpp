@@ -190,6 +190,10 @@ int main(int argc, char** argv) {
   in.peer = figures[1];
   if (!Skipped(o.demo) && !in.demo.ran) std::cerr << "morvane-demo: " << in.demo.error << "\n";
   if (!Skipped(o.peer) && !in.peer.ran) std::cerr << "ncurses peer: " << in.peer.error << "\n";
+  if (!Skipped(o.demo)) {
+    in.demoMixedPaste = RunMixedScriptPaste(o.demo, {"--utf8"}, o.scenario.pasteLength);
+    if (!in.demoMixedPaste.ran) std::cerr << "morvane-demo --utf8: " << in.demoMixedPaste.error << "\n";
+  }
   in.echoFloorMs = MeasureEchoFloor(SelfPath(), {"--echo-child"}, o.scenario.keySamples);
   if (!Skipped(o.bench)) {
     std::cerr << "running " << o.bench << " ...\n";

@@ -128,6 +128,19 @@ std::vector<Row> Rows(const ReportInput& in) {
   pasteBytes.met = AtMost(pasteBytes.demo, 256.0);
   add(pasteBytes);
 
+  // The same paste in several scripts, wide characters among them, with
+  // the demo in the UTF-8 mode (the peer is not run for it).
+  const Figures& u = in.demoMixedPaste;
+  if (u.ran) {
+    Row mixedMs{std::to_string(in.options.pasteLength) +
+                    "-character mixed-script paste (UTF-8 mode): ms until settled",
+                If(u, u.pasteMs), std::nullopt, 1, "≤ 100", std::nullopt};
+    mixedMs.met = AtMost(mixedMs.demo, 100.0);
+    add(mixedMs);
+    add(Row{"mixed-script paste: bytes written", If(u, double(u.pasteBytes)), std::nullopt, 0, "",
+            std::nullopt});
+  }
+
   auto esc = [](const Figures& f) { return f.ran ? f.escMs : std::nullopt; };
   Row escRow{"lone Esc to its effect (results page), ms", esc(d), esc(p), 1, "≤ 20", std::nullopt};
   escRow.met = AtMost(escRow.demo, 20.0);
@@ -232,7 +245,9 @@ void AppendMethod(std::string& out, const ReportInput& in) {
          " letters, each taken out again with Backspace so the field never fills.\n";
   out += "- **Paste**: " + std::to_string(o.pasteLength) +
          " printable characters written to the terminal as fast as it takes them, with the "
-         "cursor in field 2's first column. A terminal wraps a paste in `CSI 200~` … "
+         "cursor in field 2's first column (the mixed-script row: the phrase "
+         "\"Łódź Ελένη 東京 Müller José Москва 서울 \" repeated, pasted into `morvane-demo "
+         "--utf8` started afresh). A terminal wraps a paste in `CSI 200~` … "
          "`CSI 201~` only for a program that has switched bracketed paste on (`CSI ?2004h`); "
          "so does this measurement. A program that has not (ncurses never does) sees the "
          "characters as if typed. Time runs from the first byte written to the screen settled.\n";

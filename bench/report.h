@@ -15,6 +15,7 @@ namespace morvane::bench {
 struct ReportInput {
   Figures demo;
   Figures peer;
+  Figures demoMixedPaste;  // the demo in the UTF-8 mode, the paste alone
   std::optional<std::vector<BenchFigure>> bench;
   std::string benchError;
   std::string machine;   // one line: processor, cores, kernel

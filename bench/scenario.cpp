@@ -236,13 +236,24 @@ bool AskedForBracketedPaste(const std::string& output) {
   return off == std::string::npos || off < on;
 }
 
-void MeasurePaste(PtySession& session, std::size_t length, Figures& figures) {
+// `length` characters: the phrase repeated (`phrase` is UTF-8; whole
+// characters are counted).
+std::string PasteText(std::string_view phrase, std::size_t length) {
+  std::string text;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; characters < length; i = (i + 1) % phrase.size()) {
+    text += phrase[i];
+    auto next = static_cast<unsigned char>(phrase[(i + 1) % phrase.size()]);
+    if ((next & 0xC0) != 0x80) ++characters;
+  }
+  return text;
+}
+
+void MeasurePaste(PtySession& session, std::size_t length, Figures& figures,
+                  std::string_view phrase = "The quick brown fox jumps over the lazy dog. ") {
   Press(session, kUp);
   Press(session, kDown);
-  const std::string_view phrase = "The quick brown fox jumps over the lazy dog. ";
-  std::string text;
-  while (text.size() < length) text += phrase;
-  text.resize(length);
+  std::string text = PasteText(phrase, length);
   figures.pasteBracketed = AskedForBracketedPaste(session.output);
   if (figures.pasteBracketed) text = std::string(kPasteStart) + text + std::string(kPasteEnd);
 
@@ -328,6 +339,18 @@ std::optional<std::size_t> PaintBytesWith(const std::string& program, const std:
 }
 
 }  // namespace
+
+Figures RunMixedScriptPaste(const std::string& demo, const std::vector<std::string>& args,
+                            std::size_t length) {
+  Figures figures;
+  PtySession session;
+  if (!StartOnPty(session, demo, args, kRows, kCols, "xterm-256color", &figures.error)) return figures;
+  ReadUntilQuiet(session, kPaintQuiet, Millis(10000));
+  MeasurePaste(session, length, figures, "Łódź Ελένη 東京 Müller José Москва 서울 ");
+  figures.ran = figures.pasteMs > 0 && figures.error.empty();
+  EndSession(session, Millis(0));
+  return figures;
+}
 
 std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
                                  const ScenarioOptions& options, LimitFigures* echoLimit) {

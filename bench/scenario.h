@@ -75,6 +75,12 @@ struct ScenarioOptions {
   std::vector<std::string> echoArgs;
 };
 
+// The paste alone against the demo in the UTF-8 text mode (`args`, e.g.
+// --utf8): `length` characters of several scripts, wide ones among them,
+// into field 2. Fills the paste figures of the result (ran: it settled).
+Figures RunMixedScriptPaste(const std::string& demo, const std::vector<std::string>& args,
+                            std::size_t length);
+
 // Runs the whole session against each program, each on its own 80x25
 // xterm-256color pseudo-terminal, and ends them. The per-key figures are
 // taken from the programs in turn, key by key. Never hangs: every wait has

@@ -35,6 +35,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/morvane-config-version.cm
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/morvane-config.cmake
               ${PROJECT_BINARY_DIR}/morvane-config-version.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/Findutf8proc.cmake
         DESTINATION ${MORVANE_INSTALL_CMAKEDIR})
 
 # ---- pkg-config -----------------------------------------------------------
@@ -53,5 +54,13 @@ foreach(dir IN ITEMS LIBDIR INCLUDEDIR)
     set(MORVANE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
+# A static library needs utf8proc on every host's link line, which plain
+# `pkg-config --libs` gives only for Requires; a shared one hides it.
+get_target_property(MORVANE_LIBRARY_TYPE morvane TYPE)
+if(MORVANE_LIBRARY_TYPE STREQUAL "STATIC_LIBRARY")
+  set(MORVANE_PC_REQUIRES_FIELD "Requires")
+else()
+  set(MORVANE_PC_REQUIRES_FIELD "Requires.private")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/morvane.pc.in ${PROJECT_BINARY_DIR}/morvane.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/morvane.pc DESTINATION ${MORVANE_INSTALL_PKGCONFIGDIR})

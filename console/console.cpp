@@ -295,4 +295,11 @@ void FeedKey(std::string_view keyString) {
 
 const ScreenModel& Screen() { return console.model; }
 
+void SetTextMode(TextMode mode) {
+  if (mode == detail::textMode) return;
+  detail::ModelConvertCells(console.model, mode);
+  detail::textMode = mode;
+  console.shown.valid = false;  // cells mean other characters now
+}
+
 }  // namespace morvane

@@ -2,7 +2,8 @@
 //
 // A small state machine over the front of the buffer:
 //   ordinary byte   -> itself (NUL -> NUL+3, DEL and BS -> Backspace 8)
-//   UTF-8 character -> its code page 437 code, or dropped
+//   UTF-8 character -> its code page 437 code, or dropped (in the UTF-8
+//                      text mode: its own bytes)
 //   ESC [ ... final -> CSI: leader, parameters, intermediates, final byte
 //   ESC O ... final -> SS3, with Konsole's and old xterm's modifier digit
 //   ESC + a key     -> Alt + that key
@@ -26,6 +27,7 @@
 #include "key_decoder.h"
 
 #include "key_tables.h"
+#include "text_mode.h"
 
 #include <morvane/console.h>
 
@@ -140,6 +142,8 @@ DecodeResult DecodeCharacter(std::string_view bytes, bool settle) {
     case Utf8Char::Kind::Valid:
       break;
   }
+  // In the UTF-8 text mode the key is the character itself, as typed.
+  if (Utf8Mode()) return {DecodeStatus::Key, ch.length, std::string(bytes.substr(0, ch.length))};
   PcCode code = CharacterCode(ch.codePoint);
   return code != kNoKey ? KeyResult(code, ch.length) : DroppedResult(ch.length);
 }

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "cp437.h"
+#include "text_mode.h"
 
 namespace morvane::detail {
 namespace {
@@ -331,6 +332,9 @@ KeyEvent ByteKey(unsigned char byte) {
 PcCode CharacterCode(char32_t codePoint) {
   if (codePoint >= 32 && codePoint < 127) return static_cast<PcCode>(codePoint);
   if (codePoint < 128) return kNoKey;
+  // A key string holds one byte: no code page 437 code stands for a
+  // character in the UTF-8 text mode (a typed one arrives whole instead).
+  if (Utf8Mode()) return kNoKey;
   int code = Cp437FromCodePoint(codePoint);
   return code < 0 ? kNoKey : static_cast<PcCode>(code);
 }

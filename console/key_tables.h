@@ -71,7 +71,9 @@ KeyEvent ByteKey(unsigned char byte);
 PcCode FoldModifiers(const KeyEvent& event);
 
 // The PC code of a character typed or pasted (ASCII 32-126 itself, other
-// characters their code page 437 code), kNoKey when it has none.
+// characters their code page 437 code), kNoKey when it has none. In the
+// UTF-8 text mode every non-ASCII character is kNoKey here: the decoder
+// hands a typed one over as its own UTF-8 bytes.
 PcCode CharacterCode(char32_t codePoint);
 
 }  // namespace morvane::detail

@@ -22,9 +22,15 @@
 //
 // Every character goes through the code page 437 glyph table (UTF-8, or one
 // printable byte each of the terminal's 8-bit character set), so no byte of
-// a text reaches the terminal as a control. Colours go out as palette
+// a text reaches the terminal as a control. In the UTF-8 text mode cells
+// hold code points, sent as UTF-8 (as '?' per cell where the locale names an
+// 8-bit character set), and anything that is not printable is sent as
+// U+FFFD; a wide character is written once, from its left half, and the
+// cursor's position after it is taken as unknown, so that a terminal whose
+// width tables differ misplaces nothing else. Colours go out as palette
 // numbers, as the PC's RGB values, or not at all (then cells off the page's
 // colours are reversed), as TerminalCaps says. Auto-wrap is off while the
+
 // console runs; even so a write into the terminal's last column leaves the
 // cursor's position unknown (the pending-wrap state differs between
 // terminals), and the next move is an absolute one.
@@ -33,9 +39,13 @@
 #include "ansi_codes.h"
 #include "cp437.h"
 #include "screen_ops.h"
+#include "text_mode.h"
+#include "unicode.h"
+
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -101,16 +111,6 @@ Cell WantAt(const Job& job, int row, int col) {
   return cell;
 }
 
-// The bytes that show a cell's character: its code page 437 glyph in UTF-8,
-// or its byte in the terminal's 8-bit character set.
-std::string_view GlyphOf(const Job& job, const Cell& cell) {
-  auto code = static_cast<unsigned char>(cell.ch);
-  if (job.caps.glyphs) return {&(*job.caps.glyphs)[code], 1};
-  return Cp437Glyph(code);
-}
-
-void AppendGlyph(const Job& job, std::string& out, const Cell& cell) { out += GlyphOf(job, cell); }
-
 // Whether a run of blanks in `pen` may be erased rather than written: the
 // terminal erases in the current background, and (without colour) the run is
 // not in reverse video, which terminals do not all erase with.
@@ -120,6 +120,46 @@ bool CanErase(const Job& job, Pen pen) {
 
 Pen PenOf(const Cell& cell) { return {cell.fg, cell.bg}; }
 Pen PenOf(const ShownState& shown) { return {shown.fg, shown.bg}; }
+
+// The bytes that show a character: its code page 437 glyph (in UTF-8, or
+// as its byte in the terminal's 8-bit character set), or in the UTF-8 mode
+// the character itself when printable. The right half of a wide character
+// has none: its left half draws it.
+struct Glyph {
+  char bytes[4] = {};
+  std::uint8_t size = 0;
+  std::string_view view() const { return {bytes, size}; }
+};
+
+Glyph GlyphOf(const Job& job, char32_t ch) {
+  Glyph glyph;
+  if (!Utf8Mode()) {
+    auto code = static_cast<unsigned char>(ch);
+    if (job.caps.glyphs) {
+      glyph.bytes[glyph.size++] = (*job.caps.glyphs)[code];
+      return glyph;
+    }
+    for (char c : Cp437Glyph(code)) glyph.bytes[glyph.size++] = c;
+    return glyph;
+  }
+  if (ch == kWideRightHalf) return glyph;
+  char32_t shown = ch == 0 ? U' ' : IsPrintableChar(ch) ? ch : kReplacementChar;
+  if (shown >= 0x80 && job.caps.glyphs) {
+    // A terminal of an 8-bit character set: a '?' for each cell, since any
+    // byte above 127 could be a C1 control there.
+    glyph.bytes[glyph.size++] = '?';
+    if (CharWidth(shown) == 2) glyph.bytes[glyph.size++] = '?';
+    return glyph;
+  }
+  std::string utf8;
+  AppendUtf8(utf8, shown);
+  for (char c : utf8) glyph.bytes[glyph.size++] = c;
+  return glyph;
+}
+
+bool IsWidePart(char32_t ch) {
+  return Utf8Mode() && (ch == kWideRightHalf || CharWidth(ch) == 2);
+}
 
 bool Differs(const Job& job, const ShownState& shown, int row, int col) {
   return WantAt(job, row, col) != shown.cells[Index(row, col)];
@@ -140,12 +180,40 @@ void MoveTo(Paint& p, int row, int col) {
   p.shown.cursorCol = col;
 }
 
-// Pre: the cursor is at (row, col).
+// Cells from `col` for `count` are about to be written over: a wide
+// character the terminal shows partly inside them loses its outer half too,
+// and what the terminal then shows there is not known.
+void BreakShownWide(Paint& p, int row, int col, int count) {
+  if (!Utf8Mode()) return;
+  if (col > 1 && p.shown.cells[Index(row, col)].ch == kWideRightHalf) {
+    p.shown.cells[Index(row, col - 1)] = kUnknownCell;
+  }
+  int end = col + count;  // the first cell after the written ones
+  if (end <= kScreenCols && p.shown.cells[Index(row, end)].ch == kWideRightHalf) {
+    p.shown.cells[Index(row, end)] = kUnknownCell;
+  }
+}
+
+// Pre: the cursor is at (row, col), which is not a right half.
 void WriteCell(const Job& job, Paint& p, int row, int col) {
   Cell cell = WantAt(job, row, col);
   SetPen(job, p, PenOf(cell));
-  AppendGlyph(job, p.out, cell);
+  Glyph glyph = GlyphOf(job, cell.ch);
+  bool wide = Utf8Mode() && col < kScreenCols &&
+              job.want.At(row, col + 1).ch == kWideRightHalf;
+  if (wide && col >= job.cols) {
+    glyph = GlyphOf(job, U' ');  // a terminal this narrow has no room for it
+    wide = false;
+  }
+  BreakShownWide(p, row, col, wide ? 2 : 1);
+  p.out += glyph.view();
   p.shown.cells[Index(row, col)] = cell;
+  if (wide) {
+    p.shown.cells[Index(row, col + 1)] = WantAt(job, row, col + 1);
+    p.shown.cursorRow = 0;  // where the terminal put the cursor is its own affair
+    p.shown.cursorCol = 0;
+    return;
+  }
   if (col >= p.shown.cols) {
     p.shown.cursorRow = 0;  // pending wrap: the position is not to be trusted
     p.shown.cursorCol = 0;
@@ -159,6 +227,7 @@ void WriteCell(const Job& job, Paint& p, int row, int col) {
 void EraseRun(const Job& job, Paint& p, int row, int col, int count) {
   Cell cell = WantAt(job, row, col);
   SetPen(job, p, PenOf(cell));
+  BreakShownWide(p, row, col, count);
   if (col + count - 1 >= p.shown.cols) {
     AppendEraseLineEnd(p.out);
   } else {
@@ -202,11 +271,15 @@ void Approach(const Job& job, Paint& p, int row, int col) {
     Pen target = PenOf(WantAt(job, row, col));
     Pen pen = PenOf(s);
     std::size_t rewrite = 0;
+    bool wide = false;  // wide characters in between: move instead
     for (int k = s.cursorCol; k < col; ++k) {
       Cell cell = WantAt(job, row, k);
-      rewrite += ColorChangeBytes(job, pen, PenOf(cell)) + GlyphOf(job, cell).size();
+      wide = wide || IsWidePart(cell.ch) || IsWidePart(p.shown.cells[Index(row, k)].ch);
+      rewrite += ColorChangeBytes(job, pen, PenOf(cell)) + GlyphOf(job, cell.ch).size;
+
       pen = PenOf(cell);
     }
+    if (wide) rewrite = std::numeric_limits<std::size_t>::max();
     rewrite += ColorChangeBytes(job, pen, target);
     std::size_t move = MoveBytes(row, s.cursorCol, row, col) + ColorChangeBytes(job, PenOf(s), target);
     if (rewrite <= move) {
@@ -272,6 +345,8 @@ void PaintCells(const Job& job, Paint& p, const Selected& selected) {
     if (job.look[row - 1].first == 0) continue;
     int col = NextSelected(job, row, job.look[row - 1].first, selected);
     while (col <= job.cols) {
+      // A right half is drawn by writing its wide character.
+      if (col > 1 && job.want.At(row, col).ch == kWideRightHalf && Utf8Mode()) --col;
       Approach(job, p, row, col);
       if (CanErase(job, PenOf(WantAt(job, row, col)))) {
         int run = BlankRun(job, p, row, col, selected);

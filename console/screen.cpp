@@ -10,6 +10,7 @@ std::string ScreenModel::RowText(int row, int col, int count) const {
   if (row < 1 || row > kScreenRows) return text;
   int first = std::max(col, 1);
   int last = std::min(col + count - 1, kScreenCols);
+  if (detail::textMode == TextMode::Utf8) return detail::RowTextUtf8(*this, row, first, last);
   for (int c = first; c <= last; ++c) text += static_cast<char>(At(row, c).ch);
   return text;
 }
@@ -49,6 +50,10 @@ void ModelClear(ScreenModel& m) {
 // The cursor advances one cell per character; past column 80 characters
 // are dropped (the PC would scroll here, which callers never rely on).
 void ModelWrite(ScreenModel& m, std::string_view text) {
+  if (textMode == TextMode::Utf8) {
+    ModelWriteUtf8(m, text);
+    return;
+  }
   auto fg = static_cast<std::uint8_t>(m.foreground);
   auto bg = static_cast<std::uint8_t>(m.background);
   int first = m.cursorCol;

@@ -4,6 +4,8 @@
 
 #include <morvane/console.h>
 
+#include "text_mode.h"
+
 namespace morvane::detail {
 
 void ModelLocate(ScreenModel& m, std::optional<int> row, std::optional<int> col,
@@ -19,5 +21,12 @@ void MarkTouched(ScreenModel& m, int row, int colFrom, int colTo);
 void MarkAllTouched(ScreenModel& m);
 // After an update: nothing is changed any more.
 void ForgetTouched(ScreenModel& m);
+
+// The UTF-8 mode's forms of writing and reading cells (screen_utf8.cpp).
+void ModelWriteUtf8(ScreenModel& m, std::string_view text);
+std::string RowTextUtf8(const ScreenModel& m, int row, int first, int last);
+// Re-expresses every cell for `to`: code page 437 codes as their glyphs'
+// code points, or back (a character the code page lacks becomes '?').
+void ModelConvertCells(ScreenModel& m, TextMode to);
 
 }  // namespace morvane::detail

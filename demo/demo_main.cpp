@@ -1,5 +1,9 @@
 // The demonstration: a help page describing eight sample fields, the editor
 // run on them, and a page listing the texts that came back.
+//
+//   morvane-demo          the PC code page, as the editor was first made
+//   morvane-demo --utf8   the same page in the UTF-8 text mode, so that
+//                         accented and wide text can be typed
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
 
@@ -9,8 +13,6 @@
 using namespace morvane;
 
 namespace {
-
-
 
 // The starting text of field 5: 35 characters in a field of 40, so the page
 // shows a text shorter than its field.
@@ -121,4 +123,12 @@ int DemoMain() {
   return 0;
 }
 
-int main() { return DemoMain(); }
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--utf8") {
+    SetTextMode(TextMode::Utf8);
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: morvane-demo [--utf8]\n");
+    return 2;
+  }
+  return DemoMain();
+}

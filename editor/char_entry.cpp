@@ -1,12 +1,15 @@
 // A printable character typed into the current field: the class filter,
 // then overwrite or insert at the cursor (in a template, among its slots).
 #include "editor_state.h"
+#include "field_text.h"
+
+#include "console/unicode.h"
 
 #include <morvane/console.h>
 
 namespace morvane::detail {
 
-bool ClassAccepts(int inputClass, unsigned char c) {
+bool ClassAccepts(int inputClass, char32_t c) {
   bool digit = c >= '0' && c <= '9';
   switch (inputClass) {
     case DigitsSpace:
@@ -14,45 +17,108 @@ bool ClassAccepts(int inputClass, unsigned char c) {
     case Numeric:
       return digit || c == ' ' || c == '-' || c == '.';
     default:
-      return c >= 32 && c <= 126;
+      // The UTF-8 mode takes every printable character of any script.
+      return Utf8Mode() ? IsPrintableChar(c) : c >= 32 && c <= 126;
   }
 }
 
-bool EnterCharacter(Editor& ed, unsigned char typed) {
+namespace {
+
+CharOutcome Refuse(Editor& ed) {
+  ed.lastStored = -1;
+  Beep();
+  return CharOutcome::Refused;
+}
+
+// A combining mark joins the character the key before it stored, where
+// Unicode has a precomposed form of the two (taking as many cells) that the
+// field takes.
+CharOutcome ComposeMark(Editor& ed, char32_t mark) {
   const Field& f = ed.current();
-  char c = StoredForm(f, static_cast<char>(typed));
-  if (!FieldAccepts(f, c) || (f.IsTemplate() && !SlotAccepts(f, ed.offset(), c))) {
-    Beep();
-    return false;
+  if (CellsAreBytes(f)) return Refuse(ed);  // an ASCII field has no marks
+  Cells cells = CellsOf(ed.text());
+  auto base = static_cast<std::size_t>(ed.lastStored);
+  char32_t composed = 0;
+  if (ed.lastStored >= 0 && base < cells.size() && f.inputClass != DigitsSpace &&
+      f.inputClass != Numeric) {
+    composed = StoredForm(f, Compose(cells[base], mark));
   }
-  if (f.IsTemplate()) {
-    return EditSlots(ed, [&](std::string& slots, std::size_t k) {
-      if (ed.state.insertMode == 0) {
-        slots[k] = c;
-      } else {
-        slots.insert(k, 1, c);
-        slots.resize(f.slots.size());
-      }
-    });
+  if (composed == 0 || !FieldAccepts(f, composed) || CellsFor(composed) != CharCells(cells, base)) {
+    return Refuse(ed);
   }
+  cells[base] = composed;
+  ed.text() = TextOf(cells);
+  RedrawCurrent(ed);
+  return CharOutcome::Composed;
+}
+
+// A hidden field's text changes in place: no copy of it is ever made.
+void EnterHidden(Editor& ed, char c) {
+  const Field& f = ed.current();
   std::string& text = ed.text();
   auto p = static_cast<std::size_t>(ed.offset());
   // A text never ends before the cursor's cell; should it, the gap is blank.
   if (text.size() <= p) text.resize(p + 1, ' ');
   if (ed.state.insertMode == 0) {
     text[p] = c;
-    if (f.hidden) {
-      RedrawCurrent(ed);
-    } else {
-      WriteText(std::string_view(&text[p], 1));
-    }
   } else {
     text.insert(p, 1, c);
     // The character pushed past the field's last cell drops out.
     if (text.size() > static_cast<std::size_t>(f.length)) text.resize(static_cast<std::size_t>(f.length));
-    RedrawCurrent(ed);
   }
-  return true;
+  RedrawCurrent(ed);
+}
+
+}  // namespace
+
+CharOutcome EnterCharacter(Editor& ed, char32_t typed) {
+  const Field& f = ed.current();
+  if (Utf8Mode() && IsCombiningMark(typed)) return ComposeMark(ed, typed);
+  char32_t c = StoredForm(f, typed);
+  auto p = static_cast<std::size_t>(ed.offset());
+  auto length = static_cast<std::size_t>(f.length);
+  // A wide character needs both of its cells inside the field.
+  std::size_t width = CellsAreBytes(f) ? 1 : CellsFor(c);
+  if ((CellsAreBytes(f) && c > 0x7F && Utf8Mode()) || !FieldAccepts(f, c) ||
+      (f.IsTemplate() && !SlotAccepts(f, ed.offset(), c)) || p + width > length) {
+    return Refuse(ed);
+  }
+  if (f.IsTemplate()) {
+    auto byte = static_cast<char>(c);
+    bool stored = EditSlots(ed, [&](std::string& slots, std::size_t k) {
+      if (ed.state.insertMode == 0) {
+        slots[k] = byte;
+      } else {
+        slots.insert(k, 1, byte);
+        slots.resize(f.slots.size());
+      }
+    });
+    if (!stored) {  // EditSlots has rung the bell
+      ed.lastStored = -1;
+      return CharOutcome::Refused;
+    }
+    ed.lastStored = static_cast<int>(p);
+    return CharOutcome::Stored;
+  }
+  if (f.hidden) {
+    EnterHidden(ed, static_cast<char>(c));
+    ed.lastStored = static_cast<int>(p);
+    return CharOutcome::Stored;
+  }
+  EditCells(f, ed.text(), [&](auto& cells) {
+    using Char = typename std::decay_t<decltype(cells)>::value_type;
+    // A text never ends before the cursor's cell; should it, the gap is blank.
+    if (cells.size() <= p) cells.resize(p + 1, ' ');
+    if (ed.state.insertMode == 0) {
+      PutChar(cells, p, static_cast<Char>(c));
+      WriteText(ShownText(cells.substr(p, width)));
+    } else {
+      InsertChar(cells, p, static_cast<Char>(c), length);
+    }
+  });
+  if (ed.state.insertMode != 0) RedrawCurrent(ed);
+  ed.lastStored = static_cast<int>(p);
+  return CharOutcome::Stored;
 }
 
 }  // namespace morvane::detail

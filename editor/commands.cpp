@@ -2,6 +2,7 @@
 // Backspace (8) turns into Del (83) and Ctrl-F10 (103) into Enter (13) and
 // let the chain run on; every other row that acts ends the chain.
 #include "editor_state.h"
+#include "field_text.h"
 
 #include <morvane/console.h>
 
@@ -12,16 +13,6 @@ namespace morvane::detail {
 std::string clipboard;
 
 namespace {
-
-std::size_t TrimmedRightLength(const std::string& text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? 0 : end + 1;
-}
-
-std::size_t TrimmedLeftLength(const std::string& text) {
-  std::size_t start = text.find_first_not_of(' ');
-  return start == std::string::npos ? 0 : text.size() - start;
-}
 
 // Another field becomes current, with the cursor in its first column, if
 // the leave check lets the user go; the same field only moves the cursor
@@ -79,23 +70,37 @@ std::string ClipboardSlots(const Field& f) {
 // false when it holds a character the field would refuse if typed.
 bool FitClipboard(const Field& f, std::string& fitted) {
   fitted = f.IsTemplate() ? ClipboardSlots(f) : clipboard;
-  fitted.resize(f.IsTemplate() ? f.slots.size() : static_cast<std::size_t>(f.length), ' ');
-  if (f.upperCase) {
-    for (char& c : fitted) c = StoredForm(f, c);
+  // An ASCII field (hidden, a template) takes no character beyond ASCII.
+  if (Utf8Mode() && CellsAreBytes(f) &&
+      std::any_of(fitted.begin(), fitted.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; })) {
+    return false;
   }
-  // The host's checks see what was copied, not the blanks that pad it; a
-  // template's blank slots are no characters at all.
-  if (f.IsTemplate() || f.classCheck != nullptr || f.accepts) {
-    std::size_t used = fitted.find_last_not_of(' ') + 1;
-    bool taken = std::all_of(fitted.begin(), fitted.begin() + static_cast<std::ptrdiff_t>(used),
-                             [&](char c) { return (f.IsTemplate() && c == ' ') || FieldAccepts(f, c); });
-    if (!taken || f.IsTemplate()) return taken;  // the slots check their own
-  }
-  // Text fields take whatever was copied, as typing could not always make it.
-  if (f.inputClass != DigitsSpace && f.inputClass != Numeric) return true;
-  return std::all_of(fitted.begin(), fitted.end(), [&](char c) {
-    return ClassAccepts(f.inputClass, static_cast<unsigned char>(c));
+  if (f.IsTemplate()) fitted.resize(f.slots.size(), ' ');
+  bool taken = true;
+  EditCells(f, fitted, [&](auto& cells) {
+    if (!f.IsTemplate()) FitCells(cells, static_cast<std::size_t>(f.length));
+    using Char = typename std::decay_t<decltype(cells)>::value_type;
+    if (f.upperCase) {
+      for (auto& c : cells) {
+        if (CodeOf(c) != kWideRightHalf) c = static_cast<Char>(StoredForm(f, CodeOf(c)));
+      }
+    }
+    // The host's checks see what was copied, not the blanks that pad it; a
+    // template's blank slots are no characters at all.
+    if (f.IsTemplate() || f.classCheck != nullptr || f.accepts) {
+      std::size_t used = TrimmedRightCells(cells);
+      for (std::size_t k = 0; k < used && taken; ++k) {
+        char32_t c = CodeOf(cells[k]);
+        if (c == kWideRightHalf || (f.IsTemplate() && c == ' ')) continue;
+        taken = FieldAccepts(f, c);
+      }
+      if (!taken || f.IsTemplate()) return;  // the slots check their own
+    }
+    // Text fields take whatever was copied, as typing could not always make it.
+    if (f.inputClass != DigitsSpace && f.inputClass != Numeric) return;
+    taken = std::all_of(cells.begin(), cells.end(), [&](auto c) { return ClassAccepts(f.inputClass, CodeOf(c)); });
   });
+  return taken;
 }
 
 }  // namespace
@@ -106,6 +111,22 @@ void RedrawCurrent(Editor& ed) {
   WriteText(ShownText(f, ed.text(), ed.settings.maskGlyph));
 }
 
+int NextCharColumn(Editor& ed) {
+  if (CellsAreBytes(ed.current())) return ed.state.cursorColumn + 1;
+  auto p = static_cast<std::size_t>(ed.offset());
+  return ed.state.cursorColumn +
+         static_cast<int>(ReadCells(ed.current(), ed.text(), [&](const auto& cells) { return CharCells(cells, p); }));
+}
+
+int PreviousCharColumn(Editor& ed) { return CharColumn(ed, ed.state.cursorColumn - 1); }
+
+int CharColumn(Editor& ed, int column) {
+  if (CellsAreBytes(ed.current())) return column;
+  int col = ed.current().col;
+  auto p = static_cast<std::size_t>(column - col);
+  return col + static_cast<int>(ReadCells(ed.current(), ed.text(), [&](const auto& cells) { return CharStart(cells, p); }));
+}
+
 ChainOutcome RunCommandChain(Editor& ed) {
   EditorState& st = ed.state;
   const Field& f = ed.current();
@@ -113,36 +134,40 @@ ChainOutcome RunCommandChain(Editor& ed) {
 
   // Backspace: one column left, then on as Del of the character there.
   if (key == kBackspace && st.cursorColumn > f.FirstColumn()) {
-    st.cursorColumn = PreviousColumn(f, st.cursorColumn);
+    st.cursorColumn = f.IsTemplate() ? PreviousColumn(f, st.cursorColumn) : PreviousCharColumn(ed);
     LocateCursor(ed, f.row, st.cursorColumn);
     key = kDel;
   }
   // Right, Ctrl-D, and every stored character.
-  if ((key == kRight || key == kCtrlD) && st.cursorColumn < f.LastColumn()) {
-    st.cursorColumn = NextColumn(f, st.cursorColumn);
-    return ChainOutcome::Loop;
+  if (key == kRight || key == kCtrlD) {
+    int next = f.IsTemplate() ? NextColumn(f, st.cursorColumn) : NextCharColumn(ed);
+    if (next > st.cursorColumn && next <= f.LastColumn()) {
+      st.cursorColumn = next;
+      return ChainOutcome::Loop;
+    }
   }
   // Left, Ctrl-S.
   if ((key == kLeft || key == kCtrlS) && st.cursorColumn > f.FirstColumn()) {
-    st.cursorColumn = PreviousColumn(f, st.cursorColumn);
+    st.cursorColumn = f.IsTemplate() ? PreviousColumn(f, st.cursorColumn) : PreviousCharColumn(ed);
     return ChainOutcome::Loop;
   }
   // End: just after the last non-blank (the last column when blank or full).
   if (key == kEnd) {
     if (f.IsTemplate()) {
       std::string slots = GatherSlots(f, ed.text());
-      std::size_t used = TrimmedRightLength(slots);
+      std::size_t used = TrimmedRightCells(slots);
       st.cursorColumn = used == 0 ? f.LastColumn() : ColumnOfSlot(f, std::min(used, f.slots.size() - 1));
       if (f.hidden) Wipe(slots);
       return ChainOutcome::Loop;
     }
-    std::size_t used = TrimmedRightLength(ed.text());
-    st.cursorColumn = used == 0 ? f.last() : std::min(f.col + static_cast<int>(used), f.last());
+    std::size_t used = ReadCells(f, ed.text(), [](const auto& cells) { return TrimmedRightCells(cells); });
+    st.cursorColumn =
+        CharColumn(ed, used == 0 ? f.last() : std::min(f.col + static_cast<int>(used), f.last()));
     return ChainOutcome::Loop;
   }
   // Ctrl-End: the last column.
   if (key == kCtrlEnd) {
-    st.cursorColumn = f.LastColumn();
+    st.cursorColumn = CharColumn(ed, f.LastColumn());
     return ChainOutcome::Loop;
   }
   // Home: the first non-blank (the first column when blank).
@@ -154,11 +179,12 @@ ChainOutcome RunCommandChain(Editor& ed) {
       if (f.hidden) Wipe(slots);
       return ChainOutcome::Loop;
     }
-    const std::string& text = ed.text();
-    st.cursorColumn = TrimmedRightLength(text) == 0
-                          ? f.col
-                          : std::max(f.col + f.length - static_cast<int>(TrimmedLeftLength(text)),
-                                     f.col);
+    auto [used, fromFirst] = ReadCells(f, ed.text(), [](const auto& cells) {
+      return std::pair{TrimmedRightCells(cells), TrimmedLeftCells(cells)};
+    });
+    st.cursorColumn =
+        used == 0 ? f.col : std::max(f.col + f.length - static_cast<int>(fromFirst), f.col);
+    st.cursorColumn = CharColumn(ed, st.cursorColumn);
     return ChainOutcome::Loop;
   }
   // Ctrl-Home: the first column.
@@ -197,18 +223,13 @@ ChainOutcome RunCommandChain(Editor& ed) {
       });
       return ChainOutcome::Loop;
     }
-    std::string& text = ed.text();
     auto p = static_cast<std::size_t>(ed.offset());
+    std::string& text = ed.text();
     if (f.hidden && text.size() == static_cast<std::size_t>(f.length)) {
       text.erase(p, 1);  // in place: a hidden text is never copied
       text.push_back(' ');
     } else {
-      std::string kept = text.substr(0, std::min(p, text.size()));
-      if (text.size() > p + 1) {
-        kept += text.substr(p + 1, static_cast<std::size_t>(f.length) - p - 1);
-      }
-      kept += ' ';
-      text = std::move(kept);
+      EditCells(f, text, [&](auto& cells) { DeleteChar(cells, p, static_cast<std::size_t>(f.length)); });
     }
     RedrawCurrent(ed);
     return ChainOutcome::Loop;
@@ -243,6 +264,7 @@ ChainOutcome RunCommandChain(Editor& ed) {
     } else {
       ed.text().assign(fitted);  // in place: no copy of a hidden text is left
       RedrawCurrent(ed);
+      st.cursorColumn = CharColumn(ed, st.cursorColumn);  // never on a right half
     }
     return ChainOutcome::Loop;
   }

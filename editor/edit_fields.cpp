@@ -1,6 +1,10 @@
 // EditFields: entry (normalise and draw every field), the key loop, and the
 // two ways editing ends.
 #include "editor_state.h"
+#include "field_text.h"
+
+#include "console/text_mode.h"
+#include "console/unicode.h"
 
 #include <morvane/console.h>
 
@@ -90,13 +94,27 @@ bool LinkEditable(Editor& ed) {
   return true;
 }
 
-// Every text becomes exactly as long as its field.
+// Every text becomes exactly as long as its field. In the UTF-8 mode a
+// text is first made well-formed and composed (NFC), and cut only between
+// characters; an ASCII field's text (hidden, a template) keeps its ASCII,
+// in place.
 void PreparePass(Editor& ed) {
-  for (int n = 1; n <= ed.count; ++n) FitText(ed.fields[n], ed.item[n]);
+  for (int n = 1; n <= ed.count; ++n) {
+    const Field& f = ed.fields[n];
+    std::string& text = ed.item[n];
+    if (Utf8Mode() && !CellsAreBytes(f)) {
+      Cells cells = CellsOf(ToNfc(text));
+      FitCells(cells, static_cast<std::size_t>(f.length));
+      text = TextOf(cells);
+      continue;
+    }
+    if (Utf8Mode()) KeepAsciiAlone(text);
+    FitText(f, text);
+  }
 }
 
 // Draws every field one cell at a time, in the field colours (read-only
-// fields in theirs).
+// fields in theirs; a wide character from its first cell).
 void DrawFields(Editor& ed) {
   const ScreenColors& c = screenColors;
   for (int n = 1; n <= ed.count; ++n) {
@@ -104,12 +122,30 @@ void DrawFields(Editor& ed) {
     int fg = f.readOnly && c.readOnlyForeground >= 0 ? c.readOnlyForeground : c.fieldForeground;
     int bg = f.readOnly && c.readOnlyBackground >= 0 ? c.readOnlyBackground : c.fieldBackground;
     std::string shown = ShownText(f, ed.item[n], ed.settings.maskGlyph);
+    if (!Utf8Mode()) {
+      for (int j = 1; j <= f.length; ++j) {
+        SetColor(fg, bg);
+        Locate(f.row, f.col + j - 1);
+        WriteText(std::string_view(&shown[j - 1], 1));
+      }
+      continue;
+    }
+    Cells cells = CellsOf(shown);
     for (int j = 1; j <= f.length; ++j) {
+      auto at = static_cast<std::size_t>(j - 1);
+      if (IsRightHalf(cells, at)) continue;
       SetColor(fg, bg);
       Locate(f.row, f.col + j - 1);
-      WriteText(std::string_view(&shown[j - 1], 1));
+      WriteText(ShownText(cells.substr(at, 1)));
     }
   }
+}
+
+// The character a UTF-8 mode key string stands for, or 0 when it is not
+// one well-formed character (such a key has no meaning).
+char32_t Utf8KeyChar(const std::string& key) {
+  Utf8Char ch = ReadUtf8Char(key);
+  return ch.valid && ch.length == key.size() && ch.codePoint != 0 ? ch.codePoint : 0;
 }
 
 // NULs become spaces and trailing spaces go; leading and inner spaces stay.
@@ -204,24 +240,40 @@ EditResult RunEditor(Editor& ed) {
       }
     }
     st.KeyCode = static_cast<unsigned char>(key.front());
+    int stored = ed.lastStored;  // only the next key may build on it
+    ed.lastStored = -1;
 
     if (st.KeyCode == kEsc) {
       if (!ed.current().escLocked) return EditResult::Abandoned;
       Beep();
       continue;  // 27 is no command: back to the loop top
     }
-    if (IsPrintable(st.KeyCode)) {
+    // A character typed in the UTF-8 mode: a key string of its bytes.
+    char32_t typed = IsPrintable(st.KeyCode) ? static_cast<char32_t>(st.KeyCode) : 0;
+    if (Utf8Mode() && st.KeyCode >= 0x80) {
+      typed = Utf8KeyChar(key);
+      if (typed == 0) continue;  // not a character: a key without meaning
+    }
+    if (typed != 0) {
       if (pasted && ed.pasteFull) {
         if (!ed.pasteBelled) Beep();  // one bell for all that is dropped
         ed.pasteBelled = true;
         placeCursor = false;
         continue;
       }
-      if (!EnterCharacter(ed, static_cast<unsigned char>(st.KeyCode))) {
+      ed.lastStored = stored;
+      CharOutcome outcome = EnterCharacter(ed, typed);
+      if (outcome == CharOutcome::Refused) {
         placeCursor = false;  // refused: wait for the next key at once
         continue;
       }
-      if (pasted && st.cursorColumn == ed.current().LastColumn()) ed.pasteFull = true;
+      if (outcome == CharOutcome::Composed) continue;  // the cursor stays
+      // The field is full once the cursor cannot move on from the cell
+      // just stored (a wide character's first cell, at the end).
+      const Field& f = ed.current();
+      if (pasted && (f.IsTemplate() ? st.cursorColumn == f.LastColumn() : NextCharColumn(ed) > f.last())) {
+        ed.pasteFull = true;
+      }
       st.KeyCode = kRight;
     } else if (st.KeyCode == 0) {
       st.KeyCode = static_cast<unsigned char>(key.back());  // the scan code

@@ -58,8 +58,8 @@ struct Field {
   // slots in order. Both empty for a plain field.
   std::string pattern;
   std::vector<int> slots;
-  std::function<bool(char)> accepts;                     // the field's own check
-  const std::function<bool(char)>* classCheck = nullptr;  // its host class's
+  std::function<bool(char32_t)> accepts;                     // the field's own check
+  const std::function<bool(char32_t)>* classCheck = nullptr;  // its host class's
   int last() const { return col + length - 1; }  // the field's last column
   bool IsTemplate() const { return !pattern.empty(); }
   // Where the cursor may stand: every cell, or a template's slots (a
@@ -92,6 +92,9 @@ struct Editor {
   bool pasteFull = false;
   bool pasteBelled = false;
   bool misused = false;  // a hook took a field out of the text table
+  // The cell where the previous key stored a character in the current
+  // field, -1 when it stored none: a combining mark typed next joins it.
+  int lastStored = -1;
 
   const Field& current() const { return fields[state.currentField]; }
   std::string& text() { return item[state.currentField]; }
@@ -101,19 +104,26 @@ struct Editor {
 // The copy buffer: empty when the program starts, kept across calls.
 extern std::string clipboard;
 
-// True when a field of class `inputClass` accepts the character `c`.
-bool ClassAccepts(int inputClass, unsigned char c);
+// True when a field of class `inputClass` accepts the character `c` (a
+// code page 437 code, or in the UTF-8 mode a code point).
+bool ClassAccepts(int inputClass, char32_t c);
 
 // The character a field stores for `c` (upper-cased in an upper-case
 // field), and whether its class and its checks take it.
-char StoredForm(const Field& f, char c);
-bool FieldAccepts(const Field& f, char c);
+char32_t StoredForm(const Field& f, char32_t c);
+bool FieldAccepts(const Field& f, char32_t c);
 // Whether a template's slot at cell `offset` may hold `c`.
-bool SlotAccepts(const Field& f, int offset, char c);
+bool SlotAccepts(const Field& f, int offset, char32_t c);
+enum class CharOutcome {
+  Refused,   // after the bell; nothing changed
+  Stored,    // at the cursor; the cursor is to advance
+  Composed,  // a combining mark joined the character stored just before
+};
 
-// Stores a typed printable character at the cursor. False (after the bell)
-// when the field refuses it; then nothing changed.
-bool EnterCharacter(Editor& ed, unsigned char c);
+// Stores a typed printable character at the cursor (upper-cased in an
+// upper-case field), unless the field's class or checks refuse it, or (UTF-8
+// mode) a wide character has no room for both of its cells.
+CharOutcome EnterCharacter(Editor& ed, char32_t c);
 
 // A template's slot characters in order, and the way back into its cells;
 // Scatter refuses (false, nothing changed) slots that do not take theirs.
@@ -146,7 +156,7 @@ enum class ChainOutcome { Loop, Finish };
 // Runs the command chain on ed.state.KeyCode.
 ChainOutcome RunCommandChain(Editor& ed);
 
-// Writes the first `length` characters of the current field's text from its
+// Writes the first `length` cells of the current field's text from its
 // first column.
 void RedrawCurrent(Editor& ed);
 
@@ -159,5 +169,15 @@ std::string ShownText(const Field& f, const std::string& text, char maskGlyph);
 // template's fixed cells set. A hidden text gets room for an insert first,
 // so that no later edit moves it (leaving a copy behind).
 void FitText(const Field& f, std::string& text);
+// In the UTF-8 mode: every character beyond ASCII in `text` becomes blanks,
+// one per cell it took, in place (the text only shrinks).
+void KeepAsciiAlone(std::string& text);
+
+// Where the cursor goes for one character right or left of it, and the
+// column of the character a cell belongs to (a wide character's right half
+// is never the cursor's cell).
+int NextCharColumn(Editor& ed);
+int PreviousCharColumn(Editor& ed);
+int CharColumn(Editor& ed, int column);
 
 }  // namespace morvane::detail

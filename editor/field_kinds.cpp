@@ -1,6 +1,10 @@
 // What a field's options change: the characters it takes and how it stores
 // them, a template's slots, and what a hidden field shows.
 #include "editor_state.h"
+#include "field_text.h"
+
+#include "console/text_mode.h"
+#include "console/unicode.h"
 
 #include <morvane/console.h>
 
@@ -12,26 +16,27 @@ namespace morvane::detail {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A plain field's every cell is a slot.
 bool IsSlot(const Field& f, std::size_t j) { return !f.IsTemplate() || IsSlotPattern(f.pattern[j]); }
 
 }  // namespace
 
-char StoredForm(const Field& f, char c) {
-  if (f.upperCase && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  return c;
+char32_t StoredForm(const Field& f, char32_t c) {
+  if (!f.upperCase) return c;
+  if (!Utf8Mode()) return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+  return UpperCase(c);
 }
 
-bool FieldAccepts(const Field& f, char c) {
-  if (!ClassAccepts(f.inputClass, static_cast<unsigned char>(c))) return false;
+bool FieldAccepts(const Field& f, char32_t c) {
+  if (!ClassAccepts(f.inputClass, c)) return false;
   if (f.classCheck != nullptr && !(*f.classCheck)(c)) return false;
   return !f.accepts || f.accepts(c);
 }
 
-bool SlotAccepts(const Field& f, int offset, char c) {
+bool SlotAccepts(const Field& f, int offset, char32_t c) {
   if (c == ' ') return true;  // a blank slot
   switch (f.pattern[static_cast<std::size_t>(offset)]) {
     case '9': return IsDigit(c);
@@ -87,9 +92,11 @@ void Wipe(std::string& s) {
 std::string ShownText(const Field& f, const std::string& text, char maskGlyph) {
   auto length = static_cast<std::size_t>(f.length);
   if (!f.hidden) {
-    std::string shown = text.substr(0, length);
-    shown.resize(length, ' ');
-    return shown;
+    return ReadCells(f, text, [&](const auto& cells) {
+      auto fitted = cells.substr(0, length + 1);  // one more: a wide character cut in two
+      FitCells(fitted, length);
+      return ShownText(std::move(fitted));
+    });
   }
   // Masks up to the last non-blank slot; blanks after it stay blank.
   std::size_t used = 0;
@@ -107,7 +114,24 @@ std::string ShownText(const Field& f, const std::string& text, char maskGlyph) {
       shown[j] = maskGlyph;
     }
   }
-  return shown;
+  // The mask is a code page 437 code; the UTF-8 mode shows its glyph.
+  return Utf8Mode() ? Utf8FromCp437(shown) : shown;
+}
+
+void KeepAsciiAlone(std::string& text) {
+  std::size_t to = 0;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    Utf8Char ch = ReadUtf8Char(rest);
+    rest.remove_prefix(ch.length);
+    if (ch.valid && ch.codePoint < 0x80) {
+      text[to++] = static_cast<char>(ch.codePoint);
+    } else {
+      // Never more blanks than the character's bytes: the text only shrinks.
+      for (std::size_t k = CellsFor(ch.codePoint); k > 0; --k) text[to++] = ' ';
+    }
+  }
+  text.resize(to);
 }
 
 void FitText(const Field& f, std::string& text) {

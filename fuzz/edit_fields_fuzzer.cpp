@@ -7,7 +7,10 @@
 //   byte 1   flags: 1 keys are terminal bytes, 2 tables of their own sizes,
 //            4 wild values (rows, columns, lengths, classes and Esc locks
 //            anywhere in -128..127), 8 up to three calls on one key stream,
-//            16 field kinds (an options table, and the FieldTable call)
+//            16 field kinds (an options table, and the FieldTable call),
+//            32 the UTF-8 text mode (texts and keys read as UTF-8: a PC key
+//            string from a byte 0x80 or up holds one UTF-8 character, or
+//            one bad byte)
 //   2 bytes  the field colours, foreground and background, as given
 //   6 bytes  with flag 2: the sizes of row, col, escLocked, item, length and
 //            inputClass, 0-11 each (otherwise all count + 1)
@@ -28,7 +31,10 @@
 // the fields changed; with no field to edit nothing at all changes. With
 // kinds: read-only texts and a template's fixed cells never change, and no
 // cell of a hidden field shows anything but the mask, a blank or a fixed
-// template character.
+// template character. In the UTF-8 mode lengths count cells, every text is
+// well-formed UTF-8, and the cursor never stands on the right half of a wide
+// character.
+#include "console/unicode.h"
 #include "editor/editor_state.h"
 
 #include <morvane/console.h>
@@ -55,6 +61,32 @@ constexpr int kFlagSeveralCalls = 8;
 constexpr int kFlagKinds = 16;
 
 constexpr const char* kPatterns[] = {"", "99/99/9999", "AAA-999", "X9A", "--", "9", "(999) 99", "A"};
+constexpr int kFlagUtf8 = 32;
+
+bool Utf8() { return morvane::CurrentTextMode() == morvane::TextMode::Utf8; }
+
+// Cells a text takes: one per byte, or in the UTF-8 mode one per character
+// and two per wide one.
+std::size_t CellsOf(const std::string& text) {
+  if (!Utf8()) return text.size();
+  std::size_t cells = 0;
+  for (char32_t c : morvane::detail::DecodeUtf8(text)) {
+    cells += morvane::detail::IsPrintableChar(c) && morvane::detail::CharWidth(c) == 2 ? 2 : 1;
+  }
+  return cells;
+}
+
+// A text as its cells show it: in the UTF-8 mode what cannot be shown is
+// U+FFFD.
+std::string ShownForm(const std::string& text) {
+  if (!Utf8()) return text;
+  std::string shown;
+  for (char32_t c : morvane::detail::DecodeUtf8(text)) {
+    bool printable = c == 0 || morvane::detail::IsPrintableChar(c);
+    morvane::detail::AppendUtf8(shown, printable ? c : morvane::detail::kReplacementChar);
+  }
+  return shown;
+}
 
 // Page colours painted before editing: every cell outside the fields must
 // keep them.
@@ -213,12 +245,13 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
   for (int k = 1; k <= n; ++k) {
     const std::string& text = t.item[k];
     auto length = static_cast<std::size_t>(fields[k].length);
+    if (Utf8()) Check(morvane::detail::ValidUtf8(text) == text, "a text is not well-formed UTF-8", k);
     if (result == EditResult::Finished) {
-      Check(text.size() <= length, "a finished text is longer than its field", k);
+      Check(CellsOf(text) <= length, "a finished text is longer than its field", k);
       Check(text.find('\0') == std::string::npos, "a finished text holds a NUL", k);
       Check(text.empty() || text.back() != ' ', "a finished text has a trailing space", k);
     } else {
-      Check(text.size() == length, "a text is not exactly its field's length", k);
+      Check(CellsOf(text) == length, "a text is not exactly its field's length", k);
     }
   }
 
@@ -230,6 +263,11 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
       return after.cursorRow == f.row && after.cursorCol >= f.col && after.cursorCol <= f.last();
     });
     Check(inField, "the cursor is outside every field");
+    // Where fields overlap, another field's wide character may cover it.
+    std::vector<int> cover = Coverage(fields);
+    Check(cover[(after.cursorRow - 1) * kScreenCols + after.cursorCol - 1] > 1 ||
+              after.At(after.cursorRow, after.cursorCol).ch != morvane::kWideRightHalf,
+          "the cursor is on the right half of a wide character");
     Check(after.cursorBottom == morvane::kShapeBottom &&
               (after.cursorTop == morvane::kShapeThinTop || after.cursorTop == morvane::kShapeHalfTop),
           "the cursor has a shape of neither mode");
@@ -256,7 +294,11 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
     for (int col = f.col; col <= f.last(); ++col) {
       const morvane::Cell& cell = after.At(f.row, col);
       Check(cell.fg == fg && cell.bg == bg, "a field cell is not in the field colours", k);
-      shown += static_cast<char>(cell.ch);
+      if (!Utf8()) {
+        shown += static_cast<char>(cell.ch);
+      } else if (cell.ch != morvane::kWideRightHalf) {
+        morvane::detail::AppendUtf8(shown, cell.ch);
+      }
     }
     if (f.hidden) {
       for (int j = 0; j < f.length; ++j) {
@@ -267,7 +309,7 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
       }
       continue;
     }
-    std::string text = t.item[k];
+    std::string text = ShownForm(t.item[k]);
     if (result == EditResult::Finished) {
       // The screen keeps the text as it stood before the clean-up.
       std::replace(shown.begin(), shown.end(), '\0', ' ');
@@ -312,6 +354,10 @@ void FeedKeys(const std::string& keys, bool terminalBytes) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (keys[i] == '\0' && i + 1 < keys.size()) {
       morvane::FeedKey(morvane::ExtendedKey(static_cast<unsigned char>(keys[++i])));
+    } else if (Utf8() && static_cast<unsigned char>(keys[i]) >= 0x80) {
+      std::size_t length = morvane::detail::ReadUtf8Char(std::string_view(keys).substr(i)).length;
+      morvane::FeedKey(keys.substr(i, length));
+      i += length - 1;
     } else {
       morvane::FeedKey(std::string(1, keys[i]));
     }
@@ -329,6 +375,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Tables t = ReadTables(in, countByte, flags);
   std::string keys = in.Rest();
 
+  morvane::SetTextMode(flags & kFlagUtf8 ? morvane::TextMode::Utf8 : morvane::TextMode::PcCodePage);
   morvane::OpenHeadlessConsole();
   morvane::detail::clipboard.clear();  // each input starts as a fresh program
   morvane::SetColor(kPageForeground, kPageBackground);

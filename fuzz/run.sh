@@ -15,8 +15,9 @@ seconds=${1:-60}
 build_dir=${2:-$source_dir/build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 4)
 
-# clang and its fuzzer runtime, on a fresh Debian machine.
-bash "$source_dir/scripts/install-missing.sh" clang libclang-rt-14-dev
+# clang and its fuzzer runtime, and the library's Unicode data, on a fresh
+# Debian machine.
+bash "$source_dir/scripts/install-missing.sh" clang libclang-rt-14-dev libutf8proc-dev
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_FUZZ=ON \

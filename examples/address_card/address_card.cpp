@@ -58,7 +58,7 @@ FieldTable CardTable() {
   return t;
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 void WriteAt(int row, int col, std::string_view text) {
   Locate(row, col);

@@ -83,9 +83,12 @@ ExpectedScreen ResultsPage(const std::array<std::string, 8>& items) {
 
 std::string CreditTextShown(const Pty& pty) { return RowBytes437(pty, 11, 30, 35); }
 
-::testing::AssertionResult StartDemo(Pty& pty, const PtyOptions& options) {
+::testing::AssertionResult StartDemo(Pty& pty, const PtyOptions& options,
+                                     const std::vector<std::string>& args) {
   std::string error;
-  if (!StartProgram(pty, {MORVANE_DEMO}, options, &error)) return ::testing::AssertionFailure() << error;
+  std::vector<std::string> argv = {MORVANE_DEMO};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (!StartProgram(pty, argv, options, &error)) return ::testing::AssertionFailure() << error;
   bool ready = WaitFor(pty, [](const Pty& p) {
     return RowText(p, 24, 5, 10) == "Ctrl End &" && p.cursorVisible && CursorRow(p) == 3 && CursorCol(p) == 44;
   });

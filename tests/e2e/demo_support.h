@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace morvane::e2e {
 
@@ -41,8 +42,10 @@ ExpectedScreen ResultsPage(const std::array<std::string, 8>& items);
 // Field 5's starting text as the help page shows it (its first 35 cells).
 std::string CreditTextShown(const Pty& pty);
 
-// Starts the demo and waits for the help page with the cursor in field 1.
-::testing::AssertionResult StartDemo(Pty& pty, const PtyOptions& options = TestOptions());
+// Starts the demo (with `args` on its command line) and waits for the help
+// page with the cursor in field 1.
+::testing::AssertionResult StartDemo(Pty& pty, const PtyOptions& options = TestOptions(),
+                                     const std::vector<std::string>& args = {});
 
 // Waits for the results page ("Press any key to continue...." on row 25).
 bool WaitForResults(Pty& pty);

@@ -22,12 +22,12 @@ FieldSpec Five(int row, std::string text = "", int inputClass = AnyText) {
 TEST_F(HostHooks, CharacterChecksByClassAndByField) {
   editorSettings.inputClasses[3] = IsHex;
   FieldSpec vowels = Five(4);
-  vowels.options.accepts = [](char c) { return std::string("aeiou").find(c) != std::string::npos; };
+  vowels.options.accepts = [](char32_t c) { return std::u32string(U"aeiou").find(c) != std::u32string::npos; };
   const KeyCase cases[] = {
       {"a host class", {Five(2, "", 3)}, Typed("1fgA"), {"1fA  "}, 1, 3, false, 1},
       {"an undefined host class takes any text", {Five(2, "", 4)}, Typed("g+"), {"g+   "}, 1, 2},
       {"a field's own check", {vowels}, Typed("axe"), {"ae   "}, 1, 2, false, 1},
-      {"a field's check beside its class", {{4, 11, 5, DigitsSpace, 0, "", {.accepts = [](char c) { return c != '0'; }}}},
+      {"a field's check beside its class", {{4, 11, 5, DigitsSpace, 0, "", {.accepts = [](char32_t c) { return c != U'0'; }}}},
        Typed("10a2"), {"12   "}, 1, 2, false, 2},
       {"a paste the class refuses", {Five(2, "12xy"), Five(4, "", 3)}, {key::CtrlF4, key::Down, key::CtrlF5},
        {"12xy ", "     "}, 2, 0, false, 1},

@@ -75,7 +75,7 @@ TEST_F(FieldKinds, UpperCaseFieldsStoreCapitals) {
       {"the class sees the capital", {{3, 11, 4, 3, 0, "", Upper()}}, Typed("fg"), {"F   "}, 1,
        1, false, 1},
   };
-  editorSettings.inputClasses[3] = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  editorSettings.inputClasses[3] = [](char32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
   for (const KeyCase& c : cases) CheckCase(c);
 }
 

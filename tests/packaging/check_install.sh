@@ -147,6 +147,36 @@ if [[ -x "$work/pkgconfig_host" ]]; then
     "result=0 bells=1 age=[42] name=[Ann] slot0=[slot 0] row5=[Ann     ]"
 fi
 
+# ---- The Unicode dependency, carried for hosts ---------------------------------
+
+# The installed package names utf8proc for both ways of building a host, and
+# a host that uses the UTF-8 text mode builds and runs with each.
+grep -q 'find_dependency(utf8proc)' "$config" || fail "morvane-config.cmake does not find utf8proc"
+[[ -f "$(dirname "$config")/Findutf8proc.cmake" ]] || fail "no Findutf8proc.cmake installed"
+grep -qE '^Requires(\.private)?: libutf8proc' "$pc" || fail "morvane.pc does not require libutf8proc"
+utf8_want="result=0 name=[José 東] cp437=[Jos$(printf '\x82') #] cursor=17"
+
+"$cmake" -S "$source_dir/tests/packaging/utf8_host" -B "$work/utf8-cmake" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/utf8-configure.log" 2>&1 &&
+  "$cmake" --build "$work/utf8-cmake" >"$work/utf8-build.log" 2>&1 ||
+  { cat "$work/utf8-configure.log" "$work/utf8-build.log" >&2; fail "the UTF-8 host does not build with find_package"; }
+if [[ -x "$work/utf8-cmake/utf8_host" ]]; then
+  expect_output "UTF-8 host (find_package)" "$("$work/utf8-cmake/utf8_host")" "$utf8_want"
+fi
+
+for static in "" --static; do
+  # shellcheck disable=SC2046,SC2086  # the flags are lists of words
+  "$cxx" -std=c++20 $flags "$source_dir/tests/packaging/utf8_host/utf8_host.cpp" \
+    $(pkg-config $static --cflags --libs morvane) -o "$work/utf8_host_pc" ||
+    fail "the UTF-8 host does not build with pkg-config $static"
+  if [[ -x "$work/utf8_host_pc" ]]; then
+    expect_output "UTF-8 host (pkg-config $static)" "$("$work/utf8_host_pc")" "$utf8_want"
+  fi
+  rm -f "$work/utf8_host_pc"
+done
+
 if (( failures > 0 )); then
   echo "$failures packaging check(s) failed" >&2
   exit 1

@@ -1,5 +1,6 @@
-// Draws the README's pictures: the demo's help page and a results page, as
-// SVG from the cells of the terminal emulator the demo ran on.
+// Draws the README's pictures: the demo's help page, a results page, and the
+// page in the UTF-8 text mode with text of several scripts typed in, as SVG
+// from the cells of the terminal emulator the demo ran on.
 //
 // Usage: morvane-pictures [folder]   (default: docs)
 #include "cp437_glyphs.h"
@@ -31,8 +32,23 @@ void AppendEscaped(std::string& out, std::uint32_t ch) {
   }
 }
 
+// libvterm's mark for the right half of a wide character.
+constexpr std::uint32_t kRightHalf = 0xFFFFFFFF;
+
+bool IsWide(const Pty& pty, int row, int col) {
+  return col < pty.cols && CellAt(pty, row, col + 1).ch == kRightHalf;
+}
+
+std::string TextElement(int x, int y, int cells, int fg, const std::string& text) {
+  return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" textLength=\"" +
+         std::to_string(cells * kCellWidth) +
+         "\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\" fill=\"" + Colour(fg, 7) +
+         "\">" + text + "</text>\n";
+}
+
 // One rectangle per run of a background colour, one text element per run of
-// a foreground colour, and the cursor as the terminal shows it.
+// a foreground colour (a wide character on its own, over its two cells), and
+// the cursor as the terminal shows it.
 std::string ScreenSvg(const Pty& pty, int rows, int cols) {
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                     std::to_string(cols * kCellWidth) + "\" height=\"" +
@@ -51,22 +67,24 @@ std::string ScreenSvg(const Pty& pty, int rows, int cols) {
     }
     for (int col = 1; col <= cols;) {
       int fg = CellAt(pty, row, col).fg;
+      int x = (col - 1) * kCellWidth;
+      if (IsWide(pty, row, col)) {
+        std::string text;
+        AppendEscaped(text, CellAt(pty, row, col).ch);
+        svg += TextElement(x, y + kCellHeight - 5, 2, fg, text);
+        col += 2;
+        continue;
+      }
       int end = col;
       std::string text;
       bool blank = true;
-      while (end <= cols && CellAt(pty, row, end).fg == fg) {
+      while (end <= cols && CellAt(pty, row, end).fg == fg && !IsWide(pty, row, end)) {
         std::uint32_t ch = CellAt(pty, row, end).ch;
         blank = blank && ch == ' ';
         AppendEscaped(text, ch);
         ++end;
       }
-      if (!blank) {
-        svg += "<text x=\"" + std::to_string((col - 1) * kCellWidth) + "\" y=\"" +
-               std::to_string(y + kCellHeight - 5) + "\" textLength=\"" +
-               std::to_string((end - col) * kCellWidth) +
-               "\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\" fill=\"" + Colour(fg, 7) +
-               "\">" + text + "</text>\n";
-      }
+      if (!blank) svg += TextElement(x, y + kCellHeight - 5, end - col, fg, text);
       col = end;
     }
   }
@@ -116,10 +134,37 @@ int main(int argc, char** argv) {
   TypeText(pty, " ");
   WaitExit(pty);
   ClosePty(pty);
+
+  // The UTF-8 mode: names and places in several scripts, a wide one among
+  // them, typed into four fields; the cursor waits in the last.
+  Pty utf8;
+  ok = ok && StartProgram(utf8, {MORVANE_DEMO, "--utf8"}, {}, &error) &&
+       WaitForText(utf8, 1, 20, "`MORVANE' Input Editor for QuickBASIC") && WaitQuiet(utf8);
+  if (ok) {
+    TypeKey(utf8, VTERM_KEY_DOWN);
+    TypeText(utf8, "José Müller, Łódź");
+    TypeKey(utf8, VTERM_KEY_DOWN);
+    TypeKey(utf8, VTERM_KEY_DOWN);
+    TypeText(utf8, "Ελένη");
+    TypeKey(utf8, VTERM_KEY_DOWN);
+    TypeKey(utf8, VTERM_KEY_DOWN);
+    TypeKey(utf8, VTERM_KEY_DOWN);
+    TypeText(utf8, "Москва · 서울 · 東京 · Zürich");
+    TypeKey(utf8, VTERM_KEY_DOWN);
+    TypeText(utf8, "日本語 ok");
+    ok = WaitForText(utf8, 17, 5, "日") && WaitQuiet(utf8);
+    ok = ok && Save(folder + "/demo-utf8-page.svg", ScreenSvg(utf8, 25, 80));
+    TypeKey(utf8, VTERM_KEY_ESCAPE);
+    WaitForText(utf8, 25, 3, "Press any key to continue....");
+    TypeText(utf8, " ");
+    WaitExit(utf8);
+  }
+  ClosePty(utf8);
   if (!ok) {
     std::fprintf(stderr, "morvane-pictures: the demo did not show its pages\n");
     return 1;
   }
-  std::printf("wrote %s/demo-help-page.svg and %s/demo-results-page.svg\n", folder.c_str(), folder.c_str());
+  std::printf("wrote %s/demo-help-page.svg, %s/demo-results-page.svg and %s/demo-utf8-page.svg\n",
+              folder.c_str(), folder.c_str(), folder.c_str());
   return 0;
 }

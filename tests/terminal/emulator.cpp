@@ -1,6 +1,7 @@
 #include "tests/terminal/emulator.h"
 
 #include "console/cp437.h"
+#include "console/unicode.h"
 
 #include <algorithm>
 #include <array>
@@ -125,7 +126,14 @@ ShownCell CellAt(const Emulator& emu, int row, int col) {
   VTermScreenCell cell{};
   vterm_screen_get_cell(emu.screen, VTermPos{row - 1, col - 1}, &cell);
   ShownCell shown;
-  if (cell.chars[0] != 0) {
+  if (CurrentTextMode() == TextMode::Utf8) {
+    // libvterm marks the right half of a wide character with -1.
+    std::uint32_t first = cell.chars[0];
+    shown.ch = first == 0                  ? ' '
+               : first == 0xFFFFFFFFu      ? static_cast<int>(kWideRightHalf)
+               : cell.chars[1] != 0        ? -1
+                                           : static_cast<int>(first);
+  } else if (cell.chars[0] != 0) {
     auto found = GlyphCodes().find(static_cast<long>(cell.chars[0]));
     shown.ch = found == GlyphCodes().end() || cell.chars[1] != 0 ? -1 : found->second;
   }
@@ -159,7 +167,17 @@ std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkSh
       ShownCell want;  // around the page: blank in the default colours
       if (row <= kScreenRows && col <= kScreenCols) {
         const Cell& cell = model.At(row, col);
-        want.ch = cell.ch == 0 ? ' ' : cell.ch;
+        want.ch = cell.ch == 0 ? ' ' : static_cast<int>(cell.ch);
+        if (CurrentTextMode() == TextMode::Utf8 && cell.ch != kWideRightHalf &&
+            cell.ch != 0 && !detail::IsPrintableChar(cell.ch)) {
+          want.ch = static_cast<int>(detail::kReplacementChar);
+        }
+        // A terminal narrower than the page has no room for a wide
+        // character in its last column: a blank stands there.
+        if (CurrentTextMode() == TextMode::Utf8 && col == emu.cols && col < kScreenCols &&
+            model.At(row, col + 1).ch == kWideRightHalf) {
+          want.ch = ' ';
+        }
         want.fg = cell.fg;
         want.bg = cell.bg;
         if (withoutColor) {
@@ -167,6 +185,9 @@ std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkSh
           want.reverse = cell.fg != model.pageFg || cell.bg != model.pageBg;
         }
       }
+      // libvterm keeps no colours for a wide character's right half: its
+      // left half shows them.
+      if (want.ch == static_cast<int>(kWideRightHalf) && got.ch == want.ch) continue;
       bool plain = withoutColor ? !got.styled && got.reverse == want.reverse : got.plain;
       if (got.ch != want.ch || got.fg != want.fg || got.bg != want.bg || !plain) {
         report(row, col, "shows " + Describe(got) + ", want " + Describe(want));

@@ -35,7 +35,8 @@ struct Emulator {
 
 // One cell as the emulator shows it. `ch` is the code page 437 code of the
 // glyph (an erased cell reads as a space, 32), -1 for a character outside
-// the table. Colours are PC numbers, -1 for the terminal's default.
+// the table; in the UTF-8 text mode the code point (kWideRightHalf for the
+// right half of a wide character, -1 for a cell of several code points). Colours are PC numbers, -1 for the terminal's default.
 struct ShownCell {
   int ch = ' ';
   int fg = -1;

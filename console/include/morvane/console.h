@@ -9,7 +9,8 @@
 // (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey,
 // 8-15 their bright forms). Characters are 8-bit codes shown as the PC's own
 // glyphs (code page 437): no byte of a text ever reaches the terminal as a
-// control.
+// control. In the UTF-8 text mode (SetTextMode below) texts are UTF-8
+// instead, and still nothing of a text reaches the terminal as a control.
 //
 // How the terminal shows them (read from the environment at open; see
 // docs/using.md): colours as palette numbers, or as the PC's exact RGB values
@@ -41,8 +42,39 @@ inline constexpr int kShapeThinTop = 6;  // lines 6-7: overwrite
 inline constexpr int kShapeHalfTop = 4;  // lines 4-7: insert
 inline constexpr int kShapeBottom = 7;
 
+// How texts are read and shown, program-wide.
+enum class TextMode {
+  // The default: texts are 8-bit strings, one cell per byte, every byte
+  // shown as its code page 437 glyph; typed characters arrive as their code
+  // page 437 codes (or not at all when it has none).
+  PcCodePage,
+  // Texts are UTF-8. A character takes one cell, or two when it is wide
+  // (East Asian wide and fullwidth forms, emoji). WriteText composes a
+  // combining mark with the character before it where Unicode has a
+  // precomposed form (NFC); any other character that cannot stand in a cell
+  // of its own (a control, a format character such as a bidi override, a
+  // lone mark, a private-use or unassigned code point), and every byte that
+  // is not well-formed UTF-8, is shown as U+FFFD, one cell each. NUL shows
+  // as a blank, as in the PC mode. Typed and pasted characters arrive as key
+  // strings holding their UTF-8 bytes.
+  Utf8,
+};
+
+// Sets the text mode for everything that follows; the host sets it once,
+// before it draws anything or calls the editor, like the colours. Cells
+// already on the screen are carried over (a code page 437 code becomes its
+// glyph, a character code page 437 lacks becomes '?') and the terminal is
+// painted afresh.
+void SetTextMode(TextMode mode);
+TextMode CurrentTextMode();
+
+// The right half of a wide character, in the cell after the one holding it
+// (UTF-8 mode only). Writing over either half blanks the other.
+inline constexpr char32_t kWideRightHalf = 0x110000;
+
 // One character cell. `ch` is the character's code: a code page 437 code
-// (0-255) in the PC text mode.
+// (0-255) in the PC text mode; in the UTF-8 mode a Unicode code point, 0
+// for a NUL (shown blank) or kWideRightHalf.
 struct Cell {
   char32_t ch = U' ';
   std::uint8_t fg = 7;
@@ -77,7 +109,10 @@ struct ScreenModel {
 
   Cell& At(int row, int col) { return cells[(row - 1) * kScreenCols + (col - 1)]; }
   const Cell& At(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
-  // The characters of `count` cells of `row` from `col` on (whole row by default).
+  // The characters of `count` cells of `row` from `col` on (whole row by
+  // default): one byte per cell in the PC mode; UTF-8 in the UTF-8 mode, a
+  // wide character once (a right half at `col` is left out, a left half at
+  // the end is kept).
   std::string RowText(int row, int col = 1, int count = kScreenCols) const;
 };
 
@@ -138,7 +173,9 @@ void SetColor(int foreground, int background);
 void ClearScreen();
 // One cell per character from the cursor on, in the current colours; the
 // cursor ends after the last. Never scrolls: characters beyond column 80 are
-// dropped and the cursor stays in column 80.
+// dropped and the cursor stays in column 80. In the UTF-8 mode `text` is
+// UTF-8, a wide character takes two cells and the cursor moves past both;
+// a wide character that would not fit before column 80 ends the write.
 void WriteText(std::string_view text);
 // WriteText, then the cursor goes to column 1 of the next row (it stays on
 // row 25 there: nothing scrolls).
@@ -191,6 +228,20 @@ struct MouseClick {
 std::string MouseClickKey(int row, int col);
 // The click a key string stands for, or nothing for any other key.
 std::optional<MouseClick> ParseMouseClick(std::string_view key);
+
+// ---- Converting texts between code page 437 and UTF-8 -------------------
+// For hosts that stay in the PC mode but hold UTF-8 data, or the other way
+// round. Codes 0-127 are ASCII both ways, control codes included (the PC's
+// symbols for them, such as the smiley of code 1, are shown on the screen
+// but are not data); codes 128-255 are the standard code page 437
+// characters (unicode.org's CP437 mapping).
+
+// Every byte of `pcText` as the UTF-8 of its character.
+std::string Utf8FromCp437(std::string_view pcText);
+// UTF-8 to code page 437, after composing combining marks (NFC), so "e"
+// followed by U+0301 becomes code 130. A character the code page lacks, and
+// each byte that is not well-formed UTF-8, becomes `replacement`.
+std::string Cp437FromUtf8(std::string_view utf8, char replacement = '?');
 
 // A PC key string for an extended key: NUL followed by the scan code.
 inline std::string ExtendedKey(int scanCode) {

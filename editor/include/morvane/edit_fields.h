@@ -35,7 +35,10 @@ namespace morvane {
 
 // Which printable characters (codes 32-126) a field accepts. Any other value
 // behaves as AnyText. Every other character (control codes, codes 127-255)
-// is a command key or ignored, never stored by typing.
+// is a command key or ignored, never stored by typing. In the UTF-8 text
+// mode AnyText takes every printable character of any script (see
+// EditFields below); DigitsSpace and Numeric take exactly what they take in
+// the PC mode.
 enum InputClass : std::int16_t {
   AnyText = 0,      // every printable character
   DigitsSpace = 1,  // space and 0-9
@@ -87,9 +90,11 @@ struct EditorSettings {
   // The host's input classes, by number (3 and up): the predicate sees
   // each printable character typed (after upper-casing, in an upper-case
   // field) and says whether the field takes it; a refusal rings the bell.
+  // A character is its code page 437 code (32-126) in the PC mode and its
+  // code point in the UTF-8 text mode.
   // A paste (Ctrl-F5) is refused whole, with the bell, when a character of
   // the copied text (its trailing blanks aside) is refused.
-  std::map<int, std::function<bool(char)>> inputClasses = {};
+  std::map<int, std::function<bool(char32_t)>> inputClasses = {};
 
   // Called when the user tries to leave field `field` (Up, Down, Enter,
   // PgUp, PgDn, a click on another field) with its text as it stands, its
@@ -107,7 +112,7 @@ struct EditorSettings {
   std::function<void(int field)> enterHook = {};
 
   // The glyph a hidden field shows for each character (a code page 437
-  // code).
+  // code; in the UTF-8 text mode that code's glyph as its code point).
   char maskGlyph = '*';
 };
 extern EditorSettings editorSettings;
@@ -153,7 +158,7 @@ struct FieldOptions {
   // The field's own character check, beside its class: a typed character
   // is stored only when both take it (pastes as for editorSettings.
   // inputClasses).
-  std::function<bool(char)> accepts = {};
+  std::function<bool(char32_t)> accepts = {};
 };
 
 // The field table. Every table is indexed by field number 1 to `count`;
@@ -179,7 +184,8 @@ struct FieldTable {
 
 // Edits the fields and returns how editing ended. The seven arguments are
 // the seven tables of FieldTable, slot 0 unused. Texts are 8-bit strings,
-// shown as the PC's code page 437 glyphs.
+// shown as the PC's code page 437 glyphs, unless the host has chosen the
+// UTF-8 text mode (morvane::SetTextMode in console.h).
 //
 // On entry every text is cut or padded with spaces to exactly its field's
 // length (a part beyond the field is lost), all fields are drawn, and the
@@ -205,6 +211,39 @@ struct FieldTable {
 //   clamped length. The host's tables are never changed, only `item`.
 // - Overlapping fields share their cells: the one drawn or edited last
 //   shows.
+//
+// In the UTF-8 text mode texts are UTF-8, in and out, and every rule above
+// holds cell for cell: `length` counts screen cells, and a wide character
+// (East Asian wide and fullwidth forms, emoji) takes two of them.
+// - On entry a text is made well-formed first: every byte that is not part
+//   of well-formed UTF-8 becomes U+FFFD, one per bad byte, and comes back
+//   so; then combining marks are composed (NFC). The cut never splits a
+//   character: a wide character that would straddle the field's end
+//   becomes a blank. A character that cannot be shown in a cell of its own
+//   (a control, a format character, a lone mark, a private-use or
+//   unassigned code point) is kept in the text and shown as U+FFFD.
+// - AnyText accepts every printable character (letters, marks, symbols,
+//   punctuation and spaces of any script) and refuses with the bell
+//   controls (C0, C1, DEL), surrogates, private-use and unassigned code
+//   points, and format characters such as bidi overrides and zero width
+//   joiners.
+// - A wide character that would not fit before the field's end is refused
+//   with the bell. The cursor never rests on a wide character's second
+//   cell; Right, Left, Del, Backspace and insert treat it as one character
+//   (Del closes up by both cells, Home/End/Ctrl-End land on its first).
+// - A combining mark composes with the character the key before it stored
+//   (typed or pasted just before it), where Unicode has a precomposed form:
+//   "e" and U+0301 store U+00E9; otherwise it is refused with the bell.
+// - Typed characters, bracketed pastes and FeedKeyBytes arrive as UTF-8,
+//   one character per key string, and go through the same filter; a key
+//   string that is not one well-formed character has no meaning.
+// - Copy and paste work on UTF-8 texts, fitted to the field by cells.
+// - Upper-case fields store each letter's simple Unicode upper case (where
+//   it takes as many cells); the host's checks see code points.
+// - Hidden fields and templates hold ASCII alone, so that their texts are
+//   never converted (and a secret never copied): a typed or pasted
+//   character beyond ASCII is refused with the bell, and in a starting text
+//   each such character becomes blanks, one per cell it took.
 EditResult EditFields(const std::vector<std::int16_t>& row, const std::vector<std::int16_t>& col,
                       const std::int16_t& count, const std::vector<std::int16_t>& escLocked,
                       std::vector<std::string>& item, const std::vector<std::int16_t>& length,

@@ -69,6 +69,15 @@ bool Printable(unsigned char byte) { return (byte >= 0x20 && byte < 0x7F) || byt
 }  // namespace
 
 std::string LocaleCodeset() {
+  // A name that says UTF-8, or the C locale, needs no locale data loaded
+  // (which would add its pages to the program's memory).
+  std::string_view name = LocaleName();
+  std::size_t dot = name.find('.');
+  if (name.empty() || name == "C" || name == "POSIX") return {};
+  if (dot != std::string_view::npos &&
+      Normalized(name.substr(dot + 1, name.find('@', dot) - dot - 1)) == "UTF8") {
+    return "UTF-8";
+  }
   // newlocale resolves the environment as setlocale(LC_CTYPE, "") would,
   // without touching the program's own locale.
   if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
@@ -76,8 +85,6 @@ std::string LocaleCodeset() {
     freelocale(loc);
     return codeset;
   }
-  std::string_view name = LocaleName();
-  std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return {};
   std::string_view codeset = name.substr(dot + 1);
   return std::string(codeset.substr(0, codeset.find('@')));

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,18 +215,20 @@ bool SameDevice(int a, int b) {
 // our own, so that O_NONBLOCK reaches neither the shell nor other programs
 // sharing the standard streams. -1 when it cannot be opened.
 int OpenQuick(int fd, int access) {
-  char path[PATH_MAX];
-  char procPath[32];
-  std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
-  const char* paths[] = {ttyname_r(fd, path, sizeof path) == 0 ? path : nullptr, procPath};
-  for (const char* candidate : paths) {
-    if (!candidate) continue;
+  auto reopen = [&](const char* candidate) {
     int quick = open(candidate, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (quick < 0) continue;
-    if (SameDevice(quick, fd)) return quick;
+    if (quick < 0 || SameDevice(quick, fd)) return quick;
     close(quick);
-  }
-  return -1;
+    return -1;
+  };
+  // /proc first: ttyname_r may scan /dev, bringing in library code (and
+  // resident pages) the program otherwise never touches.
+  char procPath[32] = "/proc/self/fd/";
+  char* digits = procPath + std::strlen(procPath);
+  *std::to_chars(digits, procPath + sizeof procPath - 1, fd).ptr = '\0';
+  if (int quick = reopen(procPath); quick >= 0) return quick;
+  char path[PATH_MAX];
+  return ttyname_r(fd, path, sizeof path) == 0 ? reopen(path) : -1;
 }
 
 int MillisecondsSince(const timespec& start) {

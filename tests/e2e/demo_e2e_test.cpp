@@ -154,5 +154,23 @@ TEST_F(DemoTest, MovingBetweenFieldsRedrawsNothingAndPgDnGoesToField8) {
   ASSERT_NO_FATAL_FAILURE(PressKeyAndExpectCleanEnd(items));
 }
 
+// A click, reported as the terminal reports it once the demo has asked:
+// field 5 at its tenth cell takes the cursor there, and typing goes on from
+// that cell.
+TEST_F(DemoTest, AClickOnField5AtItsTenthCellPutsTheCursorThere) {
+  ASSERT_NE(pty.mouse, 0) << "the demo asks for mouse reports";
+  Click(pty, 11, 39);
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return CursorRow(p) == 11 && CursorCol(p) == 39; }))
+      << "cursor at " << CursorRow(pty) << "," << CursorCol(pty);
+  TypeText(pty, "Z");
+  TypeKey(pty, FunctionKey(10), VTERM_MOD_CTRL);
+  ASSERT_TRUE(WaitForResults(pty));
+  std::string edited = credit;
+  edited[9] = 'Z';
+  Items items{"", "", "", "", edited, "", "", ""};
+  EXPECT_TRUE(ShowsScreen(pty, ResultsPage(items)));
+  ASSERT_NO_FATAL_FAILURE(PressKeyAndExpectCleanEnd(items));
+}
+
 }  // namespace
 }  // namespace morvane::e2e

@@ -210,6 +210,34 @@ TEST_F(Utf8Editing, ClassFilters) {
   for (const Utf8Case& c : cases) Check(c);
 }
 
+FieldSpec KindField(int length, std::string text, FieldOptions options, int row = 3) {
+  return {row, 10, length, AnyText, 0, std::move(text), std::move(options)};
+}
+
+// Field kinds: upper case by Unicode's simple mapping, host checks that see
+// whole code points, and hidden fields and templates that hold ASCII alone.
+TEST_F(Utf8Editing, FieldKinds) {
+  const Utf8Case cases[] = {
+      {"upper case: letters of any script (ß as ẞ), wide characters as they are",
+       {KindField(7, "", {.upperCase = true})}, Chars("éßaж東"), {"ÉẞAЖ東 "}, {"ÉẞAЖ東 "}, 6},
+      {"upper case: a mark composes with the capital", {KindField(3, "", {.upperCase = true})},
+       Chars("e\xcc\x81"), {"É  "}, {"É  "}, 1},
+      {"a check sees the code point, not a byte of it",
+       {KindField(3, "", {.accepts = [](char32_t c) { return c != U'#'; }})}, Chars("#\xe4\xb8\xa3"),
+       {"\xe4\xb8\xa3 "}, {"\xe4\xb8\xa3 "}, 2, 1},
+      {"hidden: beyond ASCII rings and stores nothing", {KindField(4, "", {.hidden = true})},
+       Chars("aé東b"), {"ab  "}, {"**  "}, 2, 2},
+      {"hidden: a starting text keeps its ASCII, blanks a cell for each other cell",
+       {KindField(6, "pé東x", {.hidden = true})}, {}, {"p   x "}, {"***** "}, 0},
+      {"hidden: a paste beyond ASCII is refused whole",
+       {KindField(4, "né", {}), KindField(4, "", {.hidden = true}, 5)},
+       {key::CtrlF4, key::Down, key::CtrlF5}, {"né  ", "    "}, {"né  ", "    "}, 0, 1, 2},
+      {"template: slots take ASCII alone", {KindField(5, "", {.pattern = "99/XX"})},
+       Chars("1é2ö"), {"12/  "}, {"12/  "}, 3, 2},
+  };
+  for (const Utf8Case& c : cases) Check(c);
+}
+
 TEST_F(Utf8Editing, KeysOfBytesArriveAsCharacters) {
   // Terminal bytes: a typed UTF-8 character, a bracketed paste of mixed
   // scripts with a line break in it, and a stray byte that makes no key.

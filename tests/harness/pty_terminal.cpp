@@ -114,6 +114,13 @@ void TypeKey(Pty& pty, VTermKey key, VTermModifier mod) {
   TypeBytes(pty, "");
 }
 
+void Click(Pty& pty, int row, int col) {
+  vterm_mouse_move(pty.vt, row - 1, col - 1, VTERM_MOD_NONE);
+  vterm_mouse_button(pty.vt, 1, true, VTERM_MOD_NONE);
+  vterm_mouse_button(pty.vt, 1, false, VTERM_MOD_NONE);
+  TypeBytes(pty, "");
+}
+
 void TypeChar(Pty& pty, std::uint32_t codePoint, VTermModifier mod) {
   vterm_keyboard_unichar(pty.vt, codePoint, mod);
   TypeBytes(pty, "");

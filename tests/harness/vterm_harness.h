@@ -161,6 +161,9 @@ void TypeBytes(Pty& pty, std::string_view bytes);
 void TypeKey(Pty& pty, VTermKey key, VTermModifier mod = VTERM_MOD_NONE);
 // Function key Fn for TypeKey (libvterm's macro gives a plain int).
 inline VTermKey FunctionKey(int n) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n)); }
+// A left press and release at (row, col), 1-based, as the terminal reports
+// it: nothing unless the program has switched mouse reporting on.
+void Click(Pty& pty, int row, int col);
 // A character through the encoder; Ctrl with lower-case letters gives C0.
 void TypeChar(Pty& pty, std::uint32_t codePoint, VTermModifier mod = VTERM_MOD_NONE);
 // Each character of UTF-8 `text` through the encoder.

@@ -29,15 +29,20 @@ struct Term {
   Emulator emu;
   detail::ShownState shown;
   detail::TerminalCaps caps;
+  bool touchedOnly = false;  // an update of the touched cells, as the console sends
 
   Term(int rows, int cols, bool bce) : emu(rows, cols) {
     shown.rows = rows;
     shown.cols = cols;
     caps.backgroundColorErase = bce;
   }
-  std::string Render(const ScreenModel& m) {
+  std::string Render(ScreenModel& m) {
     std::string bytes;
-    detail::RenderDiff(m, shown, caps, bytes);
+    if (touchedOnly) {
+      detail::RenderChanges(m, shown, caps, bytes);
+    } else {
+      detail::RenderDiff(m, shown, caps, bytes);
+    }
     emu.Feed(bytes);
     return bytes;
   }
@@ -65,11 +70,14 @@ TEST_F(RenderUtf8, RandomTextsWithWideCharactersKeepTheTerminalInStep) {
   struct Setup {
     int rows, cols;
     bool bce;
+    bool touchedOnly = false;
   };
   for (Setup setup : {Setup{25, 80, true}, Setup{25, 80, false}, Setup{20, 60, true},
-                      Setup{30, 100, true}}) {
-    SCOPED_TRACE(::testing::Message() << setup.cols << "x" << setup.rows << (setup.bce ? " BCE" : ""));
+                      Setup{30, 100, true}, Setup{25, 80, true, true}, Setup{20, 60, false, true}}) {
+    SCOPED_TRACE(::testing::Message() << setup.cols << "x" << setup.rows << (setup.bce ? " BCE" : "")
+                                      << (setup.touchedOnly ? " touched cells" : ""));
     Term term(setup.rows, setup.cols, setup.bce);
+    term.touchedOnly = setup.touchedOnly;
     std::mt19937 rng(20261222);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     ScreenModel m;

@@ -265,7 +265,11 @@ std::string PollKey() {
 
 std::string WaitKey() {
   EnsureOpen();
-  if (console.mode != Mode::Terminal) return PollKey();
+  if (console.mode != Mode::Terminal) {
+    if (HaveKey()) return TakeKey();
+    console.inputLost = true;  // a headless script that has run out
+    return {};
+  }
   for (;;) {
     std::string key = PollTerminal(kWaitForever);
     if (!key.empty() || console.inputLost) return key;

@@ -105,17 +105,28 @@ CharOutcome EnterCharacter(Editor& ed, char32_t typed) {
     ed.lastStored = static_cast<int>(p);
     return CharOutcome::Stored;
   }
-  EditCells(f, ed.text(), [&](auto& cells) {
-    using Char = typename std::decay_t<decltype(cells)>::value_type;
+  std::string& text = ed.text();
+  if (CellsAreBytes(f)) {
     // A text never ends before the cursor's cell; should it, the gap is blank.
+    if (text.size() <= p) text.resize(p + 1, ' ');
+    if (ed.state.insertMode == 0) {
+      text[p] = static_cast<char>(c);
+      WriteText(std::string_view(&text[p], 1));
+    } else {
+      InsertChar(text, p, static_cast<char>(c), length);
+    }
+  } else {
+    Cells cells = CellsOfKept(text);
     if (cells.size() <= p) cells.resize(p + 1, ' ');
     if (ed.state.insertMode == 0) {
-      PutChar(cells, p, static_cast<Char>(c));
+      PutChar(cells, p, c);
       WriteText(ShownText(cells.substr(p, width)));
     } else {
-      InsertChar(cells, p, static_cast<Char>(c), length);
+      InsertChar(cells, p, c, length);
     }
-  });
+    text = TextOf(cells);
+    KeepCells(text, cells);
+  }
   if (ed.state.insertMode != 0) RedrawCurrent(ed);
   ed.lastStored = static_cast<int>(p);
   return CharOutcome::Stored;

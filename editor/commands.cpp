@@ -108,7 +108,12 @@ bool FitClipboard(const Field& f, std::string& fitted) {
 void RedrawCurrent(Editor& ed) {
   const Field& f = ed.current();
   LocateCursor(ed, f.row, f.col);
-  WriteText(ShownText(f, ed.text(), ed.settings.maskGlyph));
+  const std::string& text = ed.text();
+  if (!f.hidden && CellsAreBytes(f) && text.size() == static_cast<std::size_t>(f.length)) {
+    WriteText(text);  // the cells are the text itself: no copy needed
+    return;
+  }
+  WriteText(ShownText(f, text, ed.settings.maskGlyph));
 }
 
 int NextCharColumn(Editor& ed) {

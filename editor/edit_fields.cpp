@@ -121,8 +121,10 @@ void DrawFields(Editor& ed) {
     const Field& f = ed.fields[n];
     int fg = f.readOnly && c.readOnlyForeground >= 0 ? c.readOnlyForeground : c.fieldForeground;
     int bg = f.readOnly && c.readOnlyBackground >= 0 ? c.readOnlyBackground : c.fieldBackground;
-    std::string shown = ShownText(f, ed.item[n], ed.settings.maskGlyph);
     if (!Utf8Mode()) {
+      const std::string& text = ed.item[n];  // fitted to the field already
+      std::string masked = f.hidden ? ShownText(f, text, ed.settings.maskGlyph) : std::string();
+      const std::string& shown = f.hidden ? masked : text;
       for (int j = 1; j <= f.length; ++j) {
         SetColor(fg, bg);
         Locate(f.row, f.col + j - 1);
@@ -130,6 +132,7 @@ void DrawFields(Editor& ed) {
       }
       continue;
     }
+    std::string shown = ShownText(f, ed.item[n], ed.settings.maskGlyph);
     Cells cells = CellsOf(shown);
     for (int j = 1; j <= f.length; ++j) {
       auto at = static_cast<std::size_t>(j - 1);

@@ -111,7 +111,10 @@ bool ClassAccepts(int inputClass, char32_t c);
 // The character a field stores for `c` (upper-cased in an upper-case
 // field), and whether its class and its checks take it.
 char32_t StoredForm(const Field& f, char32_t c);
-bool FieldAccepts(const Field& f, char32_t c);
+bool HostChecksAccept(const Field& f, char32_t c);
+inline bool FieldAccepts(const Field& f, char32_t c) {
+  return ClassAccepts(f.inputClass, c) && ((f.classCheck == nullptr && !f.accepts) || HostChecksAccept(f, c));
+}
 // Whether a template's slot at cell `offset` may hold `c`.
 bool SlotAccepts(const Field& f, int offset, char32_t c);
 enum class CharOutcome {

@@ -30,8 +30,7 @@ char32_t StoredForm(const Field& f, char32_t c) {
   return UpperCase(c);
 }
 
-bool FieldAccepts(const Field& f, char32_t c) {
-  if (!ClassAccepts(f.inputClass, c)) return false;
+bool HostChecksAccept(const Field& f, char32_t c) {
   if (f.classCheck != nullptr && !(*f.classCheck)(c)) return false;
   return !f.accepts || f.accepts(c);
 }
@@ -91,6 +90,7 @@ void Wipe(std::string& s) {
 
 std::string ShownText(const Field& f, const std::string& text, char maskGlyph) {
   auto length = static_cast<std::size_t>(f.length);
+  if (!f.hidden && CellsAreBytes(f) && text.size() == length) return text;  // as it stands
   if (!f.hidden) {
     return ReadCells(f, text, [&](const auto& cells) {
       auto fitted = cells.substr(0, length + 1);  // one more: a wide character cut in two

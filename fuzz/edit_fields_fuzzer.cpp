@@ -36,6 +36,7 @@
 // character.
 #include "console/unicode.h"
 #include "editor/editor_state.h"
+#include "editor/field_text.h"
 
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
@@ -320,6 +321,21 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
   }
 }
 
+// A starting text fitted to its field as the editor fits it: by bytes in the
+// PC mode; in the UTF-8 mode by cells, composed, an ASCII field's other
+// characters blanked.
+std::string Fitted(const Placed& f, std::string text) {
+  auto length = static_cast<std::size_t>(f.length);
+  if (Utf8() && !f.hidden && f.pattern.empty()) {
+    morvane::detail::Cells cells = morvane::detail::CellsOf(morvane::detail::ToNfc(text));
+    morvane::detail::FitCells(cells, length);
+    return morvane::detail::TextOf(cells);
+  }
+  if (Utf8()) morvane::detail::KeepAsciiAlone(text);
+  text.resize(length, ' ');
+  return text;
+}
+
 // Read-only texts never change beyond their fitting (and clean-up), and a
 // template's fixed cells keep their characters.
 void CheckKinds(EditResult result, const Tables& t, const std::vector<std::string>& itemsBefore) {
@@ -328,8 +344,7 @@ void CheckKinds(EditResult result, const Tables& t, const std::vector<std::strin
     const Placed& f = fields[k];
     const std::string& text = t.item[k];
     if (f.readOnly && f.pattern.empty()) {
-      std::string fitted = itemsBefore[k];
-      fitted.resize(static_cast<std::size_t>(f.length), ' ');
+      std::string fitted = Fitted(f, itemsBefore[k]);
       if (result == EditResult::Finished) {
         std::replace(fitted.begin(), fitted.end(), '\0', ' ');
         fitted.erase(fitted.find_last_not_of(' ') + 1);

@@ -169,11 +169,11 @@ bool FinishesOnLastKey(const std::vector<Key>& stream, bool asTerminalBytes,
   return finished && morvane::PollKey().empty();
 }
 
-// The editor alone: keys are queued as PC key strings outside the timing.
-void BM_MixedKeyStream(benchmark::State& state) {
+// The editor alone over `start`: keys are queued as PC key strings outside
+// the timing.
+void RunMixedKeyStream(benchmark::State& state, const morvane::FieldTable& start) {
   const std::vector<Key> stream = MixedStream(kRounds);
-  const morvane::FieldTable start = DemoTable();
-  if (!FinishesOnLastKey(stream, false)) state.SkipWithError("the key stream ends editing early");
+  if (!FinishesOnLastKey(stream, false, start)) state.SkipWithError("the key stream ends editing early");
   for (auto _ : state) {
     state.PauseTiming();
     morvane::FieldTable table = start;
@@ -188,28 +188,15 @@ void BM_MixedKeyStream(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
+
+void BM_MixedKeyStream(benchmark::State& state) { RunMixedKeyStream(state, DemoTable()); }
 BENCHMARK(BM_MixedKeyStream);
 
 // The same stream over the table with every kind and hook.
 void BM_MixedKeyStreamAllKinds(benchmark::State& state) {
-  const std::vector<Key> stream = MixedStream(kRounds);
-  const morvane::FieldTable start = KindsTable();
   SetKindsHooks(true);
-  if (!FinishesOnLastKey(stream, false, start)) state.SkipWithError("the key stream ends editing early");
-  for (auto _ : state) {
-    state.PauseTiming();
-    morvane::FieldTable table = start;
-    morvane::OpenHeadlessConsole();
-    for (const Key& key : stream) morvane::FeedKey(key.pc);
-    state.ResumeTiming();
-    if (morvane::EditFields(table) != morvane::EditResult::Finished) {
-      state.SkipWithError("the key stream did not finish editing");
-      break;
-    }
-    benchmark::DoNotOptimize(table.item.data());
-  }
+  RunMixedKeyStream(state, KindsTable());
   SetKindsHooks(false);
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
 BENCHMARK(BM_MixedKeyStreamAllKinds);
 

@@ -28,6 +28,7 @@
 
 #include "key_tables.h"
 #include "text_mode.h"
+#include "unicode.h"
 
 #include <morvane/console.h>
 
@@ -90,56 +91,15 @@ DecodeResult IncompleteResult() { return {DecodeStatus::Incomplete, 0, {}}; }
 
 // ---- UTF-8 -------------------------------------------------------------------
 
-struct Utf8Char {
-  enum class Kind { Valid, Invalid, Partial } kind;
-  std::size_t length;  // bytes of the character, or of the invalid run to drop
-  char32_t codePoint;
-};
-
-// Pre: bytes[0] >= 0x80. Rejects overlong forms, surrogates and code points
-// beyond U+10FFFF, as the Unicode standard requires.
-Utf8Char ReadUtf8(std::string_view bytes) {
-  auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-  unsigned char low = 0x80;  // range of the second byte
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {Utf8Char::Kind::Invalid, 1, 0};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return {Utf8Char::Kind::Partial, i, 0};
-    auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) {
-      return {Utf8Char::Kind::Invalid, i, 0};
-    }
-    codePoint = (codePoint << 6) | (byte & 0x3F);
-  }
-  return {Utf8Char::Kind::Valid, length, codePoint};
-}
-
 // Pre: bytes[0] >= 0x80. One typed or pasted character.
 DecodeResult DecodeCharacter(std::string_view bytes, bool settle) {
-  Utf8Char ch = ReadUtf8(bytes);
+  Utf8Scan ch = ScanUtf8(bytes);
   switch (ch.kind) {
-    case Utf8Char::Kind::Partial:
+    case Utf8Scan::Kind::Partial:
       return settle ? DroppedResult(bytes.size()) : IncompleteResult();
-    case Utf8Char::Kind::Invalid:
+    case Utf8Scan::Kind::Invalid:
       return DroppedResult(ch.length);
-    case Utf8Char::Kind::Valid:
+    case Utf8Scan::Kind::Valid:
       break;
   }
   // In the UTF-8 text mode the key is the character itself, as typed.
@@ -456,8 +416,8 @@ DecodeResult DecodeEscape(std::string_view bytes, bool settle, DecoderState& sta
     return code != kNoKey ? KeyResult(code, 2) : DroppedResult(2);
   }
   // ESC + a non-ASCII character: the PC has no Alt code for any; drop it whole.
-  Utf8Char ch = ReadUtf8(bytes.substr(1));
-  if (ch.kind == Utf8Char::Kind::Partial) {
+  Utf8Scan ch = ScanUtf8(bytes.substr(1));
+  if (ch.kind == Utf8Scan::Kind::Partial) {
     return settle ? DroppedResult(bytes.size()) : IncompleteResult();
   }
   return DroppedResult(1 + ch.length);

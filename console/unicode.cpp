@@ -3,21 +3,13 @@
 
 #include <utf8proc.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 namespace morvane::detail {
 
-namespace {
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-}  // namespace
-
-Utf8Char ReadUtf8Char(std::string_view bytes) {
+Utf8Scan ScanUtf8(std::string_view bytes) {
   auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) return {lead, 1, true};
+  if (lead < 0x80) return {Utf8Scan::Kind::Valid, 1, lead};
   std::size_t length = 0;
   char32_t codePoint = 0;
   unsigned char low = 0x80;  // allowed range of the second byte
@@ -36,15 +28,23 @@ Utf8Char ReadUtf8Char(std::string_view bytes) {
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
   } else {
-    return {};
+    return {Utf8Scan::Kind::Invalid, 1, 0};
   }
-  if (bytes.size() < length) return {};
   for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return {Utf8Scan::Kind::Partial, i, 0};
     auto byte = static_cast<unsigned char>(bytes[i]);
-    if (!IsContinuation(byte) || (i == 1 && (byte < low || byte > high))) return {};
+    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) {
+      return {Utf8Scan::Kind::Invalid, i, 0};
+    }
     codePoint = (codePoint << 6) | (byte & 0x3F);
   }
-  return {codePoint, length, true};
+  return {Utf8Scan::Kind::Valid, length, codePoint};
+}
+
+Utf8Char ReadUtf8Char(std::string_view bytes) {
+  Utf8Scan scan = ScanUtf8(bytes);
+  if (scan.kind != Utf8Scan::Kind::Valid) return {};  // one bad byte
+  return {scan.codePoint, scan.length, true};
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {

@@ -19,6 +19,19 @@ struct Utf8Char {
   bool valid = false;      // false: one bad byte, read as U+FFFD
 };
 
+// The bytes at the front of `bytes` (which must not be empty) as a stream
+// decoder sees them: a whole character; an invalid run (`length` bytes to
+// drop: a bad lead byte, or a lead and the continuations before the first
+// wrong byte); or a character cut short by the end of `bytes` (`length`
+// bytes so far). Overlong forms, surrogates and code points past U+10FFFF
+// are invalid.
+struct Utf8Scan {
+  enum class Kind { Valid, Invalid, Partial } kind;
+  std::size_t length;
+  char32_t codePoint;
+};
+Utf8Scan ScanUtf8(std::string_view bytes);
+
 // Reads the character at the front of `bytes` (which must not be empty). A
 // byte that does not start a well-formed character (a stray continuation
 // byte, an overlong form, a surrogate, a value past U+10FFFF, a cut-off

@@ -52,23 +52,6 @@ CharOutcome ComposeMark(Editor& ed, char32_t mark) {
   return CharOutcome::Composed;
 }
 
-// A hidden field's text changes in place: no copy of it is ever made.
-void EnterHidden(Editor& ed, char c) {
-  const Field& f = ed.current();
-  std::string& text = ed.text();
-  auto p = static_cast<std::size_t>(ed.offset());
-  // A text never ends before the cursor's cell; should it, the gap is blank.
-  if (text.size() <= p) text.resize(p + 1, ' ');
-  if (ed.state.insertMode == 0) {
-    text[p] = c;
-  } else {
-    text.insert(p, 1, c);
-    // The character pushed past the field's last cell drops out.
-    if (text.size() > static_cast<std::size_t>(f.length)) text.resize(static_cast<std::size_t>(f.length));
-  }
-  RedrawCurrent(ed);
-}
-
 }  // namespace
 
 CharOutcome EnterCharacter(Editor& ed, char32_t typed) {
@@ -100,18 +83,18 @@ CharOutcome EnterCharacter(Editor& ed, char32_t typed) {
     ed.lastStored = static_cast<int>(p);
     return CharOutcome::Stored;
   }
-  if (f.hidden) {
-    EnterHidden(ed, static_cast<char>(c));
-    ed.lastStored = static_cast<int>(p);
-    return CharOutcome::Stored;
-  }
   std::string& text = ed.text();
   if (CellsAreBytes(f)) {
-    // A text never ends before the cursor's cell; should it, the gap is blank.
+    // In place (a hidden text is never copied). A text never ends before
+    // the cursor's cell; should it, the gap is blank.
     if (text.size() <= p) text.resize(p + 1, ' ');
     if (ed.state.insertMode == 0) {
       text[p] = static_cast<char>(c);
-      WriteText(std::string_view(&text[p], 1));
+      if (f.hidden) {
+        RedrawCurrent(ed);  // the mask, never the character
+      } else {
+        WriteText(std::string_view(&text[p], 1));
+      }
     } else {
       InsertChar(text, p, static_cast<char>(c), length);
     }

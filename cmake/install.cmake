@@ -1,15 +1,18 @@
 # Installing the library for host programs:
-#   include/morvane/console.h, edit_fields.h   the public headers
-#   lib/libmorvane.a                           the library
+#   include/morvane/console.h, edit_fields.h,  the public headers
+#           export.h, version.h
+#   lib/libmorvane.a, or libmorvane.so.0.1.0   the library (shared: with its
+#     and the links libmorvane.so.0, .so       soname link and the link for
+#                                              -lmorvane)
 #   lib/cmake/morvane/                         find_package(morvane) -> morvane::morvane
 #   lib/pkgconfig/morvane.pc                   pkg-config --cflags --libs morvane
+#   share/doc/morvane/                         LICENSE, CHANGELOG.md
 # Both package files locate the prefix from where they are installed, so an
 # installed tree may be moved or installed with `cmake --install --prefix`.
+# Included when MORVANE_INSTALL is on: at top level, or in a parent project
+# that asks for it (the parent's install then carries the library along).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
-
-# A static library that hosts may still link into their own shared objects.
-set_target_properties(morvane PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 set(MORVANE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/morvane
     CACHE STRING "Where the CMake package files of morvane are installed")
@@ -18,10 +21,18 @@ set(MORVANE_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig
 
 install(TARGETS morvane EXPORT morvane-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/console/include/morvane/console.h
+              ${PROJECT_SOURCE_DIR}/console/include/morvane/export.h
               ${PROJECT_SOURCE_DIR}/editor/include/morvane/edit_fields.h
+              ${PROJECT_BINARY_DIR}/include/morvane/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/morvane)
+# The doc folder is named here rather than taken from CMAKE_INSTALL_DOCDIR,
+# which a parent project that included GNUInstallDirs first has set to its
+# own folder.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/morvane)
 
 # ---- CMake package --------------------------------------------------------
 

@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
-# Installs a built tree into a temporary prefix and builds hosts against the
-# installed files only: the address card example through find_package(morvane),
-# run headless with scripted keys, and a one-file host through pkg-config.
+# The library as its users take it, each way checked by building and running
+# a host on it:
+#   - this build installed into a temporary prefix, and the source built as
+#     the other kind of library (static or shared) and installed into a
+#     second: in each, the installed files, the shared library's soname and
+#     exports, the versions the header, the CMake package and morvane.pc
+#     give; the address card example and a UTF-8 host through
+#     find_package(morvane); a one-file host (strict warnings as errors) and
+#     the UTF-8 host through pkg-config, with and without --static;
+#   - the source as a subproject of a host that installs its own exported
+#     targets (tests/packaging/subproject_host): through add_subdirectory with
+#     the static library inside the host's shared library, and through
+#     FetchContent from a local git repository with BUILD_SHARED_LIBS=ON.
 #
 #   check_install.sh BUILD_DIR SOURCE_DIR CMAKE CXX VERSION [FLAGS]
 #
-# FLAGS go to the hosts' compile and link lines (the sanitizers, when the
-# library was built with them).
+# FLAGS go to the compile and link lines of the hosts of this build (the
+# sanitizers, when the library was built with them). The builds from source
+# run side by side while this build's package is checked.
 set -euo pipefail
 
 build_dir=$1 source_dir=$2 cmake=$3 cxx=$4 version=$5 flags=${6:-}
+here=$source_dir/tests/packaging
+strict="-Wall -Wextra -Wpedantic -Wsign-conversion -Werror"
+jobs=3
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
+trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 failures=0
 
 fail() {
@@ -30,54 +43,102 @@ expect_output() {
   fi
 }
 
-# ---- The installed files ----------------------------------------------------
+for tool in pkg-config git readelf nm; do
+  command -v "$tool" >/dev/null || { echo "packaging: $tool is not installed" >&2; exit 1; }
+done
 
-"$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" ||
-  { cat "$work/install.log" >&2; exit 1; }
+# ---- Builds from source, started first ---------------------------------------
 
-config=$(find "$prefix" -name morvane-config.cmake)
-pc=$(find "$prefix" -name morvane.pc)
-[[ -n "$config" ]] || fail "no morvane-config.cmake installed"
-[[ -n "$pc" ]] || fail "no morvane.pc installed"
-[[ -f "$(dirname "$config")/morvane-config-version.cmake" ]] || fail "no version file"
-[[ -n "$(find "$prefix" -name 'libmorvane.*')" ]] || fail "no library installed"
-headers=$(cd "$prefix/include" && find . -type f | sort)
-expect_output "public headers, and nothing else" "$headers" \
-"./morvane/console.h
-./morvane/edit_fields.h"
-(( failures == 0 )) || exit 1
+# A copy of the source tree (its files as they stand, build folders left out)
+# committed to a git repository of its own, for FetchContent.
+snapshot_source() {
+  local repo=$work/morvane.git
+  mkdir -p "$repo"
+  if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$source_dir" ls-files -z --cached --others --exclude-standard
+  else
+    (cd "$source_dir" && find . \( -name .git -o -path './build*' \) -prune -o -type f -print0)
+  fi | (cd "$source_dir" && tar -cf - --null --ignore-failed-read -T - 2>/dev/null) |
+    tar -xf - -C "$repo"
+  git -C "$repo" init -q
+  git -C "$repo" add -A
+  git -C "$repo" -c user.name=packaging -c user.email=packaging@localhost \
+    -c commit.gpgsign=false commit -qm snapshot
+}
 
-# ---- The example, a separate project using find_package ------------------------
+# Builds the library alone as the other kind (BUILD_SHARED_LIBS=$1) and
+# installs it into $2.
+build_other_kind() {
+  "$cmake" -S "$source_dir" -B "$work/other" -DBUILD_SHARED_LIBS="$1" -DCMAKE_BUILD_TYPE=None \
+    -DCMAKE_CXX_COMPILER="$cxx"
+  "$cmake" --build "$work/other" -j "$jobs"
+  "$cmake" --install "$work/other" --prefix "$2"
+}
 
-"$cmake" -S "$source_dir/examples/address_card" -B "$work/card" \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/card-configure.log" ||
-  { cat "$work/card-configure.log" >&2; exit 1; }
-found=$(sed -n 's/^morvane_DIR:PATH=//p' "$work/card/CMakeCache.txt")
-expect_output "find_package took the installed package" "$found" "$(dirname "$config")"
-"$cmake" --build "$work/card" >"$work/card-build.log" ||
-  { cat "$work/card-build.log" >&2; exit 1; }
+# Configures, builds and installs the subproject host, getting MORVANE the
+# way $1 names (subdirectory, git); further arguments go to its configure.
+build_host() {
+  local way=$1
+  shift
+  "$cmake" -S "$here/subproject_host" -B "$work/host-$way" -DMORVANE_FROM="$way" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@"
+  "$cmake" --build "$work/host-$way" -j "$jobs"
+  "$cmake" --install "$work/host-$way" --prefix "$work/host-$way-prefix"
+}
 
-card=$work/card/address_card
+declare -A pending
+# Runs a step in the background, its output kept in $work/NAME.log.
+start() {
+  local name=$1
+  shift
+  "$@" >"$work/$name.log" 2>&1 &
+  pending[$name]=$!
+}
+# Waits for a step started by `start`; shows its log when it failed.
+finish() {
+  local name=$1
+  if ! wait "${pending[$name]}"; then
+    fail "$name"
+    tail -n 40 "$work/$name.log" >&2
+    return 1
+  fi
+}
 
-# Runs the card headless on the key bytes in $1; prints its output and status.
+snapshot_source >"$work/snapshot.log" 2>&1 || { cat "$work/snapshot.log" >&2; exit 1; }
+if [[ -n "$(find "$build_dir" -maxdepth 1 -name 'libmorvane.so*' -print -quit)" ]]; then
+  this_kind=shared other_kind=static other_shared=OFF
+else
+  this_kind=static other_kind=shared other_shared=ON
+fi
+start "$other_kind build" build_other_kind "$other_shared" "$work/$other_kind"
+start "subdirectory host" build_host subdirectory -DMORVANE_SOURCE="$source_dir"
+start "git host" build_host git -DMORVANE_GIT="file://$work/morvane.git" \
+  -DMORVANE_GIT_TAG="$(git -C "$work/morvane.git" rev-parse HEAD)" -DBUILD_SHARED_LIBS=ON
+
+# ---- An installed package ------------------------------------------------------
+
+# Runs the address card ($1) headless on the key bytes in $2; prints its
+# output and status.
 run_card() {
   local status=0 output
-  output=$(printf '%b' "$1" | "$card" --headless-test) || status=$?
+  output=$(printf '%b' "$2" | "$1" --headless-test) || status=$?
   printf '%s\nstatus: %d' "$output" "$status"
 }
 
 # Everything but the screen rows.
 summary() { grep -v '^|' <<<"$1" | grep -v '^screen:$'; }
 
-# The sign-up card filled in: a digit refused in a letter slot of the member
-# code, a "g" refused by the hexadecimal invitation key, Ctrl-F4 (xterm's
-# CSI 1;5S) refused in the hidden password; lower-case letters stored in
-# capitals; Enter through every field, past the read-only member number.
-keys='Ada Lovelace\rs3cret!\x1b[1;5S\rab1c123\r10121815\r1f0ga\r'
-got=$(run_card "$keys")
-expect_output "card finished" "$(summary "$got")" \
+# The address card, built on the package through find_package, filled in,
+# refused and cancelled. $1 names the package in messages.
+check_card() {
+  local kind=$1 card=$work/card-$1/address_card got
+  # The sign-up card filled in: a digit refused in a letter slot of the
+  # member code, a "g" refused by the hexadecimal invitation key, Ctrl-F4
+  # (xterm's CSI 1;5S) refused in the hidden password; lower-case letters
+  # stored in capitals; Enter through every field, past the read-only member
+  # number.
+  got=$(run_card "$card" 'Ada Lovelace\rs3cret!\x1b[1;5S\rab1c123\r10121815\r1f0ga\r')
+  expect_output "$kind: card finished" "$(summary "$got")" \
 "bells: 3
 result: finished
 Name: [Ada Lovelace]
@@ -87,13 +148,13 @@ Born: [10/12/1815]
 Invitation: [1F0A]
 Member no.: [M-004217]
 status: 0"
-grep -qxF '|   Password      *******' <<<"$got" || fail "the password shows as masks"
-grep -q 's3cret' <<<"$got" && fail "the password's text reached the screen"
-grep -qxF '|   Born          10/12/1815' <<<"$got" || fail "the date shows in its template"
+  grep -qxF '|   Password      *******' <<<"$got" || fail "$kind: the password shows as masks"
+  grep -q 's3cret' <<<"$got" && fail "$kind: the password's text reached the screen"
+  grep -qxF '|   Born          10/12/1815' <<<"$got" || fail "$kind: the date shows in its template"
 
-# The name is required: Enter in the empty name rings, says why, and stays.
-got=$(run_card '\r')
-expect_output "the name's check refuses" "$(summary "$got")" \
+  # The name is required: Enter in the empty name rings, says why, and stays.
+  got=$(run_card "$card" '\r')
+  expect_output "$kind: the name's check refuses" "$(summary "$got")" \
 "bells: 1
 result: input lost
 Name: [                              ]
@@ -103,21 +164,21 @@ Born: [  /  /    ]
 Invitation: [        ]
 Member no.: [M-004217]
 status: 1"
-grep -qxF '|   Please give your name.' <<<"$got" || fail "the name's check shows its message"
-grep -qxF '|   Your name as it should appear on the card (required)' <<<"$got" ||
-  fail "the help line of the name stays"
+  grep -qxF '|   Please give your name.' <<<"$got" || fail "$kind: the name's check shows its message"
+  grep -qxF '|   Your name as it should appear on the card (required)' <<<"$got" ||
+    fail "$kind: the help line of the name stays"
 
-# Ctrl-F10 (CSI 21;5~) checks every field: the short password becomes current.
-got=$(run_card 'Bob\x1b[21;5~')
-grep -qxF '|   The password needs at least 6 characters.' <<<"$got" ||
-  fail "finishing stops at the first field that fails"
-grep -qxF '|   At least 6 characters; it is never shown' <<<"$got" ||
-  fail "the failing field's help line shows"
+  # Ctrl-F10 (CSI 21;5~) checks every field: the short password becomes current.
+  got=$(run_card "$card" 'Bob\x1b[21;5~')
+  grep -qxF '|   The password needs at least 6 characters.' <<<"$got" ||
+    fail "$kind: finishing stops at the first field that fails"
+  grep -qxF '|   At least 6 characters; it is never shown' <<<"$got" ||
+    fail "$kind: the failing field's help line shows"
 
-# Esc (a lone ESC at the end of the bytes) cancels: texts come back padded,
-# templates with their fixed characters.
-got=$(run_card 'Bob\x1b')
-expect_output "card cancelled" "$(summary "$got")" \
+  # Esc (a lone ESC at the end of the bytes) cancels: texts come back padded,
+  # templates with their fixed characters.
+  got=$(run_card "$card" 'Bob\x1b')
+  expect_output "$kind: card cancelled" "$(summary "$got")" \
 "bells: 0
 result: cancelled
 Name: [Bob                           ]
@@ -127,58 +188,165 @@ Born: [  /  /    ]
 Invitation: [        ]
 Member no.: [M-004217]
 status: 0"
+}
 
-# ---- A one-file host built with pkg-config -------------------------------------
-
-if ! command -v pkg-config >/dev/null; then
-  echo "pkg-config is not installed" >&2
-  exit 1
-fi
-export PKG_CONFIG_PATH
-PKG_CONFIG_PATH=$(dirname "$pc")
-expect_output "pkg-config version" "$(pkg-config --modversion morvane)" "$version"
-# shellcheck disable=SC2046,SC2086  # the flags are lists of words
-"$cxx" -std=c++20 $flags "$source_dir/tests/packaging/pkgconfig_host.cpp" \
-  $(pkg-config --cflags --libs morvane) -o "$work/pkgconfig_host" ||
-  fail "the one-file host does not build with pkg-config"
-if [[ -x "$work/pkgconfig_host" ]]; then
-  got=$("$work/pkgconfig_host") || fail "the one-file host failed"
-  expect_output "one-file host" "$got" \
-    "result=0 bells=1 age=[42] name=[Ann] slot0=[slot 0] row5=[Ann     ]"
-fi
-
-# ---- The Unicode dependency, carried for hosts ---------------------------------
-
-# The installed package names utf8proc for both ways of building a host, and
-# a host that uses the UTF-8 text mode builds and runs with each.
-grep -q 'find_dependency(utf8proc)' "$config" || fail "morvane-config.cmake does not find utf8proc"
-[[ -f "$(dirname "$config")/Findutf8proc.cmake" ]] || fail "no Findutf8proc.cmake installed"
-grep -qE '^Requires(\.private)?: libutf8proc' "$pc" || fail "morvane.pc does not require libutf8proc"
-utf8_want="result=0 name=[José 東] cp437=[Jos$(printf '\x82') #] cursor=17"
-
-"$cmake" -S "$source_dir/tests/packaging/utf8_host" -B "$work/utf8-cmake" \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/utf8-configure.log" 2>&1 &&
-  "$cmake" --build "$work/utf8-cmake" >"$work/utf8-build.log" 2>&1 ||
-  { cat "$work/utf8-configure.log" "$work/utf8-build.log" >&2; fail "the UTF-8 host does not build with find_package"; }
-if [[ -x "$work/utf8-cmake/utf8_host" ]]; then
-  expect_output "UTF-8 host (find_package)" "$("$work/utf8-cmake/utf8_host")" "$utf8_want"
-fi
-
-for static in "" --static; do
-  # shellcheck disable=SC2046,SC2086  # the flags are lists of words
-  "$cxx" -std=c++20 $flags "$source_dir/tests/packaging/utf8_host/utf8_host.cpp" \
-    $(pkg-config $static --cflags --libs morvane) -o "$work/utf8_host_pc" ||
-    fail "the UTF-8 host does not build with pkg-config $static"
-  if [[ -x "$work/utf8_host_pc" ]]; then
-    expect_output "UTF-8 host (pkg-config $static)" "$("$work/utf8_host_pc")" "$utf8_want"
+# The shared library in $1 (the lib folder): the real file with the version
+# in its name, the soname link and the link for -lmorvane; the soname; only
+# the public interface exported.
+check_shared_library() {
+  local kind=$1 libdir=$2 exports
+  [[ -f "$libdir/libmorvane.so.$version" && ! -L "$libdir/libmorvane.so.$version" ]] ||
+    fail "$kind: no libmorvane.so.$version installed"
+  expect_output "$kind: soname link" "$(readlink "$libdir/libmorvane.so.0" || true)" "libmorvane.so.$version"
+  expect_output "$kind: link for -lmorvane" "$(readlink "$libdir/libmorvane.so" || true)" "libmorvane.so.0"
+  expect_output "$kind: soname" \
+    "$(readelf -d "$libdir/libmorvane.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')" \
+    "libmorvane.so.0"
+  exports=$(nm -DC --defined-only "$libdir/libmorvane.so.$version")
+  grep -q ' morvane::EditFields(morvane::FieldTable&)$' <<<"$exports" ||
+    fail "$kind: EditFields is not exported"
+  grep -q ' morvane::editorSettings$' <<<"$exports" ||
+    fail "$kind: the program-wide editor settings are not exported"
+  if grep -E 'morvane::(detail|\(anonymous namespace\))' <<<"$exports" >&2; then
+    fail "$kind: internals exported (above)"
   fi
-  rm -f "$work/utf8_host_pc"
+}
+
+# Everything a host can do with the package installed in $work/$1; $2 are the
+# hosts' compile and link flags.
+check_package() {
+  local kind=$1 prefix=$work/$1 host_flags=$2 config pc libdir headers
+  config=$(find "$prefix" -name morvane-config.cmake)
+  pc=$(find "$prefix" -name morvane.pc)
+  if [[ -z "$config" || -z "$pc" ]]; then
+    fail "$kind: no morvane-config.cmake or no morvane.pc installed"
+    return
+  fi
+  libdir=$(dirname "$(dirname "$pc")")
+  [[ -f "$(dirname "$config")/morvane-config-version.cmake" ]] || fail "$kind: no version file"
+  headers=$(cd "$prefix/include" && find . -type f | sort)
+  expect_output "$kind: public headers, and nothing else" "$headers" \
+"./morvane/console.h
+./morvane/edit_fields.h
+./morvane/export.h
+./morvane/version.h"
+  for doc in LICENSE CHANGELOG.md; do
+    cmp -s "$prefix/share/doc/morvane/$doc" "$source_dir/$doc" || fail "$kind: $doc not installed"
+  done
+  if [[ $kind == shared ]]; then
+    check_shared_library "$kind" "$libdir"
+    [[ -e "$libdir/libmorvane.a" ]] && fail "$kind: a static library installed beside the shared one"
+  else
+    [[ -f "$libdir/libmorvane.a" ]] || fail "$kind: no libmorvane.a installed"
+    [[ -n "$(find "$libdir" -name 'libmorvane.so*')" ]] && fail "$kind: a shared library installed"
+  fi
+
+  # One version everywhere.
+  export PKG_CONFIG_PATH=$libdir/pkgconfig
+  expect_output "$kind: version.h" \
+    "$(sed -n 's/^#define MORVANE_VERSION_STRING "\(.*\)"$/\1/p' "$prefix/include/morvane/version.h")" "$version"
+  expect_output "$kind: CMake package version" \
+    "$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$(dirname "$config")/morvane-config-version.cmake")" \
+    "$version"
+  expect_output "$kind: pkg-config version" "$(pkg-config --modversion morvane)" "$version"
+
+  # The address card, a separate project using find_package.
+  "$cmake" -S "$source_dir/examples/address_card" -B "$work/card-$kind" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$host_flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$host_flags" >"$work/card-$kind.log" 2>&1 &&
+    "$cmake" --build "$work/card-$kind" >>"$work/card-$kind.log" 2>&1 ||
+    { cat "$work/card-$kind.log" >&2; fail "$kind: the card does not build with find_package"; return; }
+  expect_output "$kind: find_package took the installed package" \
+    "$(sed -n 's/^morvane_DIR:PATH=//p' "$work/card-$kind/CMakeCache.txt")" "$(dirname "$config")"
+  check_card "$kind"
+
+  # A one-file host built with pkg-config, held to strict warnings.
+  # shellcheck disable=SC2046,SC2086  # the flags are lists of words
+  "$cxx" -std=c++20 $strict $host_flags "$here/pkgconfig_host.cpp" \
+    $(pkg-config --cflags --libs morvane) -o "$work/pkgconfig_host_$kind" ||
+    fail "$kind: the one-file host does not build with pkg-config and strict warnings"
+  if [[ -x "$work/pkgconfig_host_$kind" ]]; then
+    expect_output "$kind: one-file host" "$(LD_LIBRARY_PATH=$libdir "$work/pkgconfig_host_$kind")" \
+"result=0 bells=1 age=[42] name=[Ann] slot0=[slot 0] row5=[Ann     ]
+version=$version string=$version"
+  fi
+
+  # The Unicode dependency, carried for hosts: the package names utf8proc for
+  # both ways of building, and a host of the UTF-8 text mode builds and runs
+  # with each.
+  grep -q 'find_dependency(utf8proc)' "$config" || fail "$kind: morvane-config.cmake does not find utf8proc"
+  [[ -f "$(dirname "$config")/Findutf8proc.cmake" ]] || fail "$kind: no Findutf8proc.cmake installed"
+  grep -qE '^Requires(\.private)?: libutf8proc' "$pc" || fail "$kind: morvane.pc does not require libutf8proc"
+  local utf8_want
+  utf8_want="result=0 name=[José 東] cp437=[Jos$(printf '\x82') #] cursor=17"
+  "$cmake" -S "$here/utf8_host" -B "$work/utf8-$kind" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$host_flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$host_flags" >"$work/utf8-$kind.log" 2>&1 &&
+    "$cmake" --build "$work/utf8-$kind" >>"$work/utf8-$kind.log" 2>&1 ||
+    { cat "$work/utf8-$kind.log" >&2; fail "$kind: the UTF-8 host does not build with find_package"; }
+  if [[ -x "$work/utf8-$kind/utf8_host" ]]; then
+    expect_output "$kind: UTF-8 host (find_package)" "$("$work/utf8-$kind/utf8_host")" "$utf8_want"
+  fi
+  for static in "" --static; do
+    # shellcheck disable=SC2046,SC2086  # the flags are lists of words
+    "$cxx" -std=c++20 $host_flags "$here/utf8_host/utf8_host.cpp" \
+      $(pkg-config $static --cflags --libs morvane) -o "$work/utf8_host_pc" ||
+      fail "$kind: the UTF-8 host does not build with pkg-config $static"
+    if [[ -x "$work/utf8_host_pc" ]]; then
+      expect_output "$kind: UTF-8 host (pkg-config $static)" \
+        "$(LD_LIBRARY_PATH=$libdir "$work/utf8_host_pc")" "$utf8_want"
+    fi
+    rm -f "$work/utf8_host_pc"
+  done
+}
+
+"$cmake" --install "$build_dir" --prefix "$work/$this_kind" >"$work/install.log" ||
+  { cat "$work/install.log" >&2; exit 1; }
+check_package "$this_kind" "$flags"
+if finish "$other_kind build"; then
+  check_package "$other_kind" ""
+fi
+
+# ---- As a subproject -------------------------------------------------------------
+
+# The installed host ($1: subdirectory or git) runs, its export names the
+# library's, MORVANE came along in its install, and its code saw MORVANE's
+# headers as system headers.
+check_host() {
+  local way=$1 prefix=$work/host-$1-prefix libdir compiles
+  libdir=$(dirname "$(find "$prefix" -name 'libsignup.so' -print -quit)")
+  expect_output "$way host runs installed" "$("$prefix/bin/signup_host" 2>&1)" \
+    "finished bells=1 [Ada] [42] morvane=$version"
+  grep -q 'morvane::morvane' "$(find "$prefix" -name signup-targets.cmake)" ||
+    fail "$way host: its export does not name morvane::morvane"
+  [[ -n "$(find "$prefix" -name morvane-targets.cmake)" ]] || fail "$way host: morvane's export not installed"
+  [[ -f "$prefix/share/doc/morvane/LICENSE" ]] || fail "$way host: morvane's licence not installed"
+  [[ -f "$prefix/include/morvane/edit_fields.h" ]] || fail "$way host: morvane's headers not installed"
+  compiles=$(grep -E -- '-c [^"]*/signup(_host)?\.cpp' "$work/host-$way/compile_commands.json" || true)
+  [[ $(grep -c -- '-isystem [^ ]*/console/include' <<<"$compiles") == 2 ]] ||
+    fail "$way host: MORVANE's headers are not system headers to the host"
+  if [[ $way == git ]]; then
+    [[ -f "$libdir/libmorvane.so.$version" && -L "$libdir/libmorvane.so.0" ]] ||
+      fail "$way host: the shared libmorvane not installed with the host"
+    readelf -d "$libdir/libsignup.so" | grep -qF '[libmorvane.so.0]' ||
+      fail "$way host: the host's library does not link libmorvane.so.0"
+  else
+    [[ -n "$(find "$prefix" -name 'libmorvane.so*')" ]] && fail "$way host: a shared libmorvane installed"
+    [[ -f "$libdir/libmorvane.a" ]] || fail "$way host: libmorvane.a not installed"
+  fi
+}
+
+for way in subdirectory git; do
+  if finish "$way host"; then
+    check_host "$way"
+  fi
 done
 
 if (( failures > 0 )); then
   echo "$failures packaging check(s) failed" >&2
   exit 1
 fi
-echo "packaging: install, find_package and pkg-config hosts all work"
+echo "packaging: static and shared packages through find_package and pkg-config," \
+  "add_subdirectory and FetchContent hosts all work"

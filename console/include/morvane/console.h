@@ -27,10 +27,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "morvane/export.h"
 
 namespace morvane {
 
@@ -65,8 +68,8 @@ enum class TextMode {
 // already on the screen are carried over (a code page 437 code becomes its
 // glyph, a character code page 437 lacks becomes '?') and the terminal is
 // painted afresh.
-void SetTextMode(TextMode mode);
-TextMode CurrentTextMode();
+MORVANE_API void SetTextMode(TextMode mode);
+MORVANE_API TextMode CurrentTextMode();
 
 // The right half of a wide character, in the cell after the one holding it
 // (UTF-8 mode only). Writing over either half blanks the other.
@@ -75,7 +78,7 @@ inline constexpr char32_t kWideRightHalf = 0x110000;
 // One character cell. `ch` is the character's code: a code page 437 code
 // (0-255) in the PC text mode; in the UTF-8 mode a Unicode code point, 0
 // for a NUL (shown blank) or kWideRightHalf.
-struct Cell {
+struct MORVANE_API Cell {
   char32_t ch = U' ';
   std::uint8_t fg = 7;
   std::uint8_t bg = 0;
@@ -83,7 +86,7 @@ struct Cell {
 };
 
 // The PC text screen as the program sees it.
-struct ScreenModel {
+struct MORVANE_API ScreenModel {
   std::array<Cell, kScreenRows * kScreenCols> cells{};
   int cursorRow = 1;
   int cursorCol = 1;
@@ -107,8 +110,12 @@ struct ScreenModel {
   };
   std::array<ChangedSpan, kScreenRows> changed{};
 
-  Cell& At(int row, int col) { return cells[(row - 1) * kScreenCols + (col - 1)]; }
-  const Cell& At(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
+  Cell& At(int row, int col) {
+    return cells[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];
+  }
+  const Cell& At(int row, int col) const {
+    return cells[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];
+  }
   // The characters of `count` cells of `row` from `col` on (whole row by
   // default): one byte per cell in the PC mode; UTF-8 in the UTF-8 mode, a
   // wide character once (a right half at `col` is left out, a left half at
@@ -140,21 +147,21 @@ struct ScreenModel {
 // terminal (stdin or stdout not a terminal, or TERM=dumb); nothing is
 // written to the terminal then. Calling it again while
 // open does nothing.
-bool OpenConsole(std::string* error = nullptr);
+MORVANE_API bool OpenConsole(std::string* error = nullptr);
 
 // Headless mode: a fresh blank model, no terminal touched, no keys queued.
 // Replaces whatever console was open (restoring a terminal first). Hosts'
 // own tests use it to script keys and read the screen back.
-void OpenHeadlessConsole();
+MORVANE_API void OpenHeadlessConsole();
 
 // Restores the terminal exactly as it was found (or ends headless mode).
 // Safe to call more than once. Also runs at normal program exit.
-void CloseConsole();
+MORVANE_API void CloseConsole();
 
 // True once the console's input is gone: end of file, hang-up or a read
 // error on a terminal; an exhausted key script in headless mode. PollKey
 // then returns "" at once and WaitKey returns "" at once.
-bool InputLost();
+MORVANE_API bool InputLost();
 
 // ---- The screen and keyboard operations ----------------------------------
 // Any of them called before OpenConsole or OpenHeadlessConsole opens the
@@ -164,36 +171,36 @@ bool InputLost();
 // Moves, shows or hides (visible 0/1) and shapes the cursor. An omitted
 // argument keeps its setting: Locate(std::nullopt, std::nullopt, 0) only
 // hides the cursor. Values outside the screen are clamped to it.
-void Locate(std::optional<int> row = std::nullopt, std::optional<int> col = std::nullopt,
+MORVANE_API void Locate(std::optional<int> row = std::nullopt, std::optional<int> col = std::nullopt,
             std::optional<int> visible = std::nullopt, std::optional<int> top = std::nullopt,
             std::optional<int> bottom = std::nullopt);
 // Colours for later writes and clears (taken modulo 16).
-void SetColor(int foreground, int background);
+MORVANE_API void SetColor(int foreground, int background);
 // Every cell becomes a space in the current colours; the cursor stays.
-void ClearScreen();
+MORVANE_API void ClearScreen();
 // One cell per character from the cursor on, in the current colours; the
 // cursor ends after the last. Never scrolls: characters beyond column 80 are
 // dropped and the cursor stays in column 80. In the UTF-8 mode `text` is
 // UTF-8, a wide character takes two cells and the cursor moves past both;
 // a wide character that would not fit before column 80 ends the write.
-void WriteText(std::string_view text);
+MORVANE_API void WriteText(std::string_view text);
 // WriteText, then the cursor goes to column 1 of the next row (it stays on
 // row 25 there: nothing scrolls).
-void WriteLine(std::string_view text);
+MORVANE_API void WriteLine(std::string_view text);
 // Returns at once with the next key string, or "" when none waits. On a
 // terminal, when nothing waits it first brings the screen up to date and
 // sleeps at most 60 ms for a key (a key ends the sleep at once), so a loop
 // around it costs no measurable processor time.
-std::string PollKey();
+MORVANE_API std::string PollKey();
 // Waits for one key and returns it; "" if input is lost. On a terminal it
 // sleeps until a key, a signal, a resize or the loss of input arrives (a
 // resize or a resume repaints at once): no wake-ups while idle.
-std::string WaitKey();
+MORVANE_API std::string WaitKey();
 // True when the last key PollKey or WaitKey returned came from a terminal
 // paste (between bracketed-paste markers), not from a key press.
-bool KeyFromPaste();
+MORVANE_API bool KeyFromPaste();
 // Sounds the bell; the cursor does not move.
-void Beep();
+MORVANE_API void Beep();
 
 // ---- Headless mode: scripting keys and reading the screen ----------------
 
@@ -203,12 +210,12 @@ void Beep();
 // call starts a sequence or an Alt key, so an Esc key must be the last byte
 // of its call; a lone ESC there counts as the Esc key. Keys not used by one
 // EditFields call stay queued for the next.
-void FeedKeyBytes(std::string_view terminalBytes);
+MORVANE_API void FeedKeyBytes(std::string_view terminalBytes);
 // Queues one PC key string as it stands ("\r", std::string("\0M", 2), ...).
-void FeedKey(std::string_view keyString);
+MORVANE_API void FeedKey(std::string_view keyString);
 // The screen model (in either mode). CloseConsole and OpenHeadlessConsole
 // reset it: read it before closing.
-const ScreenModel& Screen();
+MORVANE_API const ScreenModel& Screen();
 
 // ---- The mouse -------------------------------------------------------------
 
@@ -219,15 +226,15 @@ const ScreenModel& Screen();
 // No PC key has that form. Other buttons, the wheel, releases, drags and
 // presses outside the 80x25 page make no key. In headless mode it only
 // changes how FeedKeyBytes decodes SGR mouse reports (`CSI < 0;x;y M`).
-void SetMouseReporting(bool on);
+MORVANE_API void SetMouseReporting(bool on);
 
-struct MouseClick {
+struct MORVANE_API MouseClick {
   int row = 0;  // 1-25
   int col = 0;  // 1-80
 };
-std::string MouseClickKey(int row, int col);
+MORVANE_API std::string MouseClickKey(int row, int col);
 // The click a key string stands for, or nothing for any other key.
-std::optional<MouseClick> ParseMouseClick(std::string_view key);
+MORVANE_API std::optional<MouseClick> ParseMouseClick(std::string_view key);
 
 // ---- Converting texts between code page 437 and UTF-8 -------------------
 // For hosts that stay in the PC mode but hold UTF-8 data, or the other way
@@ -237,11 +244,11 @@ std::optional<MouseClick> ParseMouseClick(std::string_view key);
 // characters (unicode.org's CP437 mapping).
 
 // Every byte of `pcText` as the UTF-8 of its character.
-std::string Utf8FromCp437(std::string_view pcText);
+MORVANE_API std::string Utf8FromCp437(std::string_view pcText);
 // UTF-8 to code page 437, after composing combining marks (NFC), so "e"
 // followed by U+0301 becomes code 130. A character the code page lacks, and
 // each byte that is not well-formed UTF-8, becomes `replacement`.
-std::string Cp437FromUtf8(std::string_view utf8, char replacement = '?');
+MORVANE_API std::string Cp437FromUtf8(std::string_view utf8, char replacement = '?');
 
 // A PC key string for an extended key: NUL followed by the scan code.
 inline std::string ExtendedKey(int scanCode) {

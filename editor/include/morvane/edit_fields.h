@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "morvane/export.h"
+
 namespace morvane {
 
 // Which printable characters (codes 32-126) a field accepts. Any other value
@@ -55,7 +57,7 @@ enum InputClass : std::int16_t {
 // current colours. The page pair is for the host's own drawing. The defaults
 // are the demonstration's: black on light grey for the page, light grey on
 // blue for the fields.
-struct ScreenColors {
+struct MORVANE_API ScreenColors {
   int pageForeground = 0;
   int pageBackground = 7;
   int fieldForeground = 7;
@@ -64,7 +66,7 @@ struct ScreenColors {
   int readOnlyForeground = -1;
   int readOnlyBackground = -1;
 };
-extern ScreenColors screenColors;
+extern MORVANE_API ScreenColors screenColors;
 
 // Program-wide editor settings, set by the host before calling EditFields,
 // like the colours. The defaults leave the editor exactly as described
@@ -79,7 +81,7 @@ extern ScreenColors screenColors;
 // change the table's sizes or `count` (should the text table lose a field
 // the editor is using, the call ends at once with Abandoned), nor read keys
 // (a key it takes is lost to the editor).
-struct EditorSettings {
+struct MORVANE_API EditorSettings {
   // A left click on a field's cell makes that field current with the cursor
   // on that cell (in a template, on the nearest slot); a click anywhere
   // else, on a read-only field, or with another button does nothing. The
@@ -115,7 +117,7 @@ struct EditorSettings {
   // code; in the UTF-8 text mode that code's glyph as its code point).
   char maskGlyph = '*';
 };
-extern EditorSettings editorSettings;
+extern MORVANE_API EditorSettings editorSettings;
 
 // How editing ended. A host may ignore it: the texts alone then behave as
 // the editor has always promised. Reading it tells a confirm from a cancel.
@@ -128,7 +130,7 @@ enum class EditResult {
 
 // What a field is beside its class, set per field in FieldTable::options.
 // A default FieldOptions is a plain field, exactly as described above.
-struct FieldOptions {
+struct MORVANE_API FieldOptions {
   // Each character is shown as editorSettings.maskGlyph (blanks after the
   // last character as blanks); the text is kept and returned as typed.
   // Ctrl-F4 copies nothing (bell), so the secret never reaches the copy
@@ -163,7 +165,7 @@ struct FieldOptions {
 
 // The field table. Every table is indexed by field number 1 to `count`;
 // slot 0 exists and is never read or written (size the tables count + 1).
-struct FieldTable {
+struct MORVANE_API FieldTable {
   std::vector<std::int16_t> row;         // screen row, 1-25
   std::vector<std::int16_t> col;         // column of the first cell, 1-80
   std::int16_t count = 0;                // number of fields, at least 1 (else see below)
@@ -244,13 +246,13 @@ struct FieldTable {
 //   never converted (and a secret never copied): a typed or pasted
 //   character beyond ASCII is refused with the bell, and in a starting text
 //   each such character becomes blanks, one per cell it took.
-EditResult EditFields(const std::vector<std::int16_t>& row, const std::vector<std::int16_t>& col,
+MORVANE_API EditResult EditFields(const std::vector<std::int16_t>& row, const std::vector<std::int16_t>& col,
                       const std::int16_t& count, const std::vector<std::int16_t>& escLocked,
                       std::vector<std::string>& item, const std::vector<std::int16_t>& length,
                       const std::vector<std::int16_t>& inputClass);
 
 // The same, with the table's per-field options (FieldTable::options).
 // editorSettings apply to both forms.
-EditResult EditFields(FieldTable& table);
+MORVANE_API EditResult EditFields(FieldTable& table);
 
 }  // namespace morvane

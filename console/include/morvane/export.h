@@ -1,0 +1,13 @@
+// MORVANE_API marks what the library offers its hosts: every function and
+// program-wide setting the public headers declare, and the types whose
+// member functions the library defines. The library is compiled with hidden
+// visibility, so that a shared build exports these alone and none of its
+// internals. A new public declaration needs the mark too, or hosts of the
+// shared library fail to link against it.
+#pragma once
+
+#if defined(__GNUC__) || defined(__clang__)
+#define MORVANE_API __attribute__((visibility("default")))
+#else
+#define MORVANE_API
+#endif

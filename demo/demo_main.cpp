@@ -1,14 +1,18 @@
 // The demonstration: a help page describing eight sample fields, the editor
 // run on them, and a page listing the texts that came back.
 //
-//   morvane-demo          the PC code page, as the editor was first made
-//   morvane-demo --utf8   the same page in the UTF-8 text mode, so that
-//                         accented and wide text can be typed
+//   morvane-demo            the PC code page, as the editor was first made
+//   morvane-demo --utf8     the same page in the UTF-8 text mode, so that
+//                           accented and wide text can be typed
+//   morvane-demo --help     what it does and its options, on standard output
+//   morvane-demo --version  the library's version, on standard output
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
+#include <morvane/version.h>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 using namespace morvane;
 
@@ -123,11 +127,40 @@ int DemoMain() {
   return 0;
 }
 
+namespace {
+
+constexpr const char* kUsage = "usage: morvane-demo [--utf8]\n";
+
+constexpr const char* kHelp =
+    "       morvane-demo --help | --version\n"
+    "\n"
+    "Shows the MORVANE field editor at work on the terminal: a page describing\n"
+    "eight sample fields, the editor on them, then the texts that came back.\n"
+    "\n"
+    "  --utf8     the same fields with UTF-8 texts (accented and wide characters)\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
+
+// Prints `text` on standard output; 0, or 1 when it could not be written
+// (a full disk, say), so that a script sees the failure.
+int PrintAndExit(const std::string& text) {
+  bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+  if (!written) std::fprintf(stderr, "morvane-demo: cannot write to standard output\n");
+  return written ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--utf8") {
+  std::string_view option = argc == 2 ? argv[1] : "";
+  if (argc == 2 && option == "--help") return PrintAndExit(std::string(kUsage) + kHelp);
+  if (argc == 2 && option == "--version") {
+    return PrintAndExit(std::string("morvane-demo ") + MORVANE_VERSION_STRING + "\n");
+  }
+  if (argc == 2 && option == "--utf8") {
     SetTextMode(TextMode::Utf8);
   } else if (argc != 1) {
-    std::fprintf(stderr, "usage: morvane-demo [--utf8]\n");
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   return DemoMain();

@@ -2,6 +2,8 @@
 // pseudo-terminal, typed at as an xterm types, read back through libvterm.
 #include "demo_support.h"
 
+#include <morvane/version.h>
+
 namespace morvane::e2e {
 namespace {
 
@@ -170,6 +172,30 @@ TEST_F(DemoTest, AClickOnField5AtItsTenthCellPutsTheCursorThere) {
   Items items{"", "", "", "", edited, "", "", ""};
   EXPECT_TRUE(ShowsScreen(pty, ResultsPage(items)));
   ASSERT_NO_FATAL_FAILURE(PressKeyAndExpectCleanEnd(items));
+}
+
+// --help and --version answer on standard output and end with 0, drawing
+// nothing and leaving the terminal alone.
+TEST(DemoArguments, HelpAndVersionPrintOnStandardOutput) {
+  struct Case {
+    const char* arg;
+    std::string shows;
+  };
+  for (const Case& c : {Case{"--help", "usage: morvane-demo [--utf8]\r\n"
+                                       "       morvane-demo --help | --version\r\n"},
+                        Case{"--version", std::string("morvane-demo ") + MORVANE_VERSION_STRING + "\r\n"}}) {
+    Pty pty;
+    PtyOptions options = TestOptions();
+    options.captureStderr = true;
+    std::string error;
+    ASSERT_TRUE(StartProgram(pty, {MORVANE_DEMO, c.arg}, options, &error)) << error;
+    ASSERT_TRUE(WaitExit(pty));
+    EXPECT_TRUE(EndedWith(pty, "exit 0")) << c.arg;
+    EXPECT_EQ(pty.log.substr(0, c.shows.size()), c.shows) << c.arg;
+    EXPECT_EQ(pty.capturedStderr, "") << c.arg;
+    EXPECT_EQ(pty.log.find('\x1b'), std::string::npos) << c.arg << ": nothing drawn";
+    ClosePty(pty);
+  }
 }
 
 }  // namespace

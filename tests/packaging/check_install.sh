@@ -26,7 +26,7 @@ strict="-Wall -Wextra -Wpedantic -Wsign-conversion -Werror"
 jobs=3
 
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$work"' EXIT
+trap 'wait; rm -rf "$work"' EXIT
 failures=0
 
 fail() {
@@ -46,6 +46,16 @@ expect_output() {
 for tool in pkg-config git readelf nm; do
   command -v "$tool" >/dev/null || { echo "packaging: $tool is not installed" >&2; exit 1; }
 done
+
+# Every function, struct and program-wide variable the public headers declare
+# at namespace scope carries MORVANE_API (inline functions and constants need
+# none): without it a host of the shared library cannot link to it.
+unmarked=$(grep -nE '^(struct|class|extern) |^[A-Za-z_][A-Za-z0-9_:<>,&* ]*[ &*][A-Z][A-Za-z0-9_]*\(' \
+  "$source_dir"/*/include/morvane/*.h |
+  grep -vE '^[^:]+:[0-9]+:(MORVANE_API |inline |constexpr |template|static |namespace |using |(struct|class) MORVANE_API |extern MORVANE_API )' ||
+  true)
+[[ -z "$unmarked" ]] || fail "public declarations without MORVANE_API (morvane/export.h):
+$unmarked"
 
 # ---- Builds from source, started first ---------------------------------------
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the demonstration. Installs what a fresh Debian machine
-# lacks to build it when it is missing: the library's one dependency
-# (libutf8proc-dev, the Unicode data of the UTF-8 text mode) and the build
-# tools. Arguments go to the demo (for example --utf8).
+# Builds and runs the demonstration. First makes sure what it needs is here
+# (scripts/install-missing.sh: installed with apt-get where missing, on
+# Debian and its kin; elsewhere it says what to install): the library's one
+# dependency, utf8proc (the Unicode data of the UTF-8 text mode), and the
+# build tools. Arguments go to the demo (for example --utf8).
 # Usage: scripts/demo.sh [--utf8]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,15 +1,86 @@
 #!/usr/bin/env bash
-# Installs the Debian packages named on the command line that are missing
-# (as root, or through sudo). Used by the test and fuzzing scripts, so that
-# they run on a fresh machine.
+# Makes sure what the build needs is here, so that the test, demo and fuzzing
+# scripts run on a fresh machine.
+#
+#   scripts/install-missing.sh PACKAGE...     (Debian package names)
+#
+# Each package is checked for what it provides (a tool on PATH, a header the
+# compiler finds, a pkg-config module), not by asking dpkg, so any system
+# with them in place goes straight on. What is missing is installed with
+# apt-get where the system has it (as root, or through sudo); elsewhere one
+# line says what to install, and the script fails.
 set -euo pipefail
-missing=()
+
+# The C++ compiler CMake would take: $CXX, or the first of its usual names.
+cxx=${CXX:-}
+if [[ -z "$cxx" ]]; then
+  for name in c++ g++ clang++; do
+    if command -v "$name" >/dev/null; then cxx=$name; break; fi
+  done
+fi
+
+has_tool() { command -v "$1" >/dev/null; }
+has_header() {
+  [[ -n "$cxx" ]] && printf '#include <%s>\n' "$1" | "$cxx" -std=c++20 -E -x c++ - >/dev/null 2>&1
+}
+has_module() { has_tool pkg-config && pkg-config --exists "$@"; }
+
+# Whether package $1 is in place; sets `what` to what it gives, in words.
+present() {
+  case $1 in
+    cmake) what="CMake"; has_tool cmake ;;
+    g++) what="a C++20 compiler"; [[ -n "$cxx" ]] && has_tool "$cxx" ;;
+    clang) what="clang"; has_tool clang++ ;;
+    libclang-rt-*-dev)
+      what="clang's fuzzer runtime"
+      has_tool clang++ && [[ -f "$(clang++ -print-file-name="libclang_rt.fuzzer-$(uname -m).a")" ]] ;;
+    pkg-config) what="pkg-config"; has_tool pkg-config ;;
+    git) what="git"; has_tool git ;;
+    binutils) what="binutils (readelf, nm)"; has_tool readelf && has_tool nm ;;
+    locales) what="localedef"; has_tool localedef ;;
+    libutf8proc-dev) what="utf8proc (headers and libutf8proc.pc)"; has_header utf8proc.h && has_module libutf8proc ;;
+    libvterm-dev) what="libvterm (headers and vterm.pc)"; has_header vterm.h && has_module vterm ;;
+    libgtest-dev) what="GoogleTest"; has_header gtest/gtest.h ;;
+    libbenchmark-dev) what="Google Benchmark"; has_header benchmark/benchmark.h ;;
+    libncurses-dev) what="ncurses with its form library (formw.pc)"; has_header form.h && has_module formw ncursesw ;;
+    nlohmann-json3-dev) what="nlohmann/json"; has_header nlohmann/json.hpp ;;
+    *)
+      what=$1
+      if has_tool dpkg; then
+        dpkg -s "$1" >/dev/null 2>&1
+      else
+        echo "install-missing: no check known for $1, and no dpkg to ask; taking it as installed" >&2
+      fi ;;
+  esac
+}
+
+missing=() missing_what=()
 for pkg in "$@"; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+  what=""
+  if ! present "$pkg"; then
+    missing+=("$pkg")
+    missing_what+=("$what")
+  fi
 done
 ((${#missing[@]})) || exit 0
+
+needs=$(printf '%s, ' "${missing_what[@]}")
+needs=${needs%, }
+if ! has_tool apt-get; then
+  echo "Missing: $needs. Install them with your system's package manager (Debian's packages: ${missing[*]}), then run this again." >&2
+  exit 1
+fi
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing ${missing[*]}"
+if [[ "$(id -u)" -ne 0 ]]; then
+  if ! has_tool sudo; then
+    echo "Missing: $needs. Install them as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+  echo "Installing ${missing[*]} ($needs) with apt-get, through sudo: installing packages needs root."
+else
+  echo "Installing ${missing[*]} ($needs) with apt-get."
+fi
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+# Through env, as sudo would drop the variable.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds and runs every test. Installs what a fresh Debian machine lacks
-# when it is missing: the library's one dependency (libutf8proc-dev, the
-# Unicode data of the UTF-8 text mode), libvterm-dev (the terminal emulator
-# the end-to-end tests drive the demo through), locales (whose localedef
-# makes the 8-bit locale one end-to-end test runs the console in) and the
-# build tools.
+# Builds and runs every test. First makes sure what they need is here
+# (scripts/install-missing.sh: installed with apt-get where missing, on
+# Debian and its kin; elsewhere it says what to install): the library's one
+# dependency, utf8proc (the Unicode data of the UTF-8 text mode); libvterm
+# (the terminal emulator the end-to-end tests drive the demo through);
+# GoogleTest, Google Benchmark and ncurses' form library (the benchmarks'
+# peer); localedef (the 8-bit locale one end-to-end test runs the console
+# in); git and binutils (the packaging test's FetchContent host and its look
+# at the shared library); the build tools.
 # Usage: scripts/test.sh [preset]   (presets: dev, the default; ci; asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-dev}"
 
-bash scripts/install-missing.sh libvterm-dev libutf8proc-dev libgtest-dev libbenchmark-dev libncurses-dev pkg-config cmake g++ locales
+bash scripts/install-missing.sh libvterm-dev libutf8proc-dev libgtest-dev libbenchmark-dev libncurses-dev pkg-config cmake g++ locales git binutils
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"

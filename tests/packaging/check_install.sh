@@ -23,7 +23,10 @@ set -euo pipefail
 build_dir=$1 source_dir=$2 cmake=$3 cxx=$4 version=$5 flags=${6:-}
 here=$source_dir/tests/packaging
 strict="-Wall -Wextra -Wpedantic -Wsign-conversion -Werror"
-jobs=3
+# The three builds from source share the machine (the test runs alone).
+jobs=$(( $(nproc 2>/dev/null || echo 3) / 3 ))
+(( jobs >= 1 )) || jobs=1
+(( jobs <= 4 )) || jobs=4
 
 work=$(mktemp -d)
 trap 'wait; rm -rf "$work"' EXIT

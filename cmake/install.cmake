@@ -1,12 +1,11 @@
 # Installing the library for host programs:
-#   include/morvane/console.h, edit_fields.h,  the public headers
-#           export.h, version.h
-#   lib/libmorvane.a, or libmorvane.so.0.1.0   the library (shared: with its
-#     and the links libmorvane.so.0, .so       soname link and the link for
-#                                              -lmorvane)
-#   lib/cmake/morvane/                         find_package(morvane) -> morvane::morvane
-#   lib/pkgconfig/morvane.pc                   pkg-config --cflags --libs morvane
-#   share/doc/morvane/                         LICENSE, CHANGELOG.md
+#   include/morvane/          console.h, edit_fields.h, version.h, export.h
+#   lib/libmorvane.a          the static library; or the shared one,
+#   lib/libmorvane.so.0.1.0   with the links libmorvane.so.0 (its soname)
+#                             and libmorvane.so (for -lmorvane)
+#   lib/cmake/morvane/        find_package(morvane) -> morvane::morvane
+#   lib/pkgconfig/morvane.pc  pkg-config --cflags --libs morvane
+#   share/doc/morvane/        LICENSE, CHANGELOG.md
 # Both package files locate the prefix from where they are installed, so an
 # installed tree may be moved or installed with `cmake --install --prefix`.
 # Included when MORVANE_INSTALL is on: at top level, or in a parent project

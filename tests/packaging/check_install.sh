@@ -59,6 +59,13 @@ unmarked=$(grep -nE '^(struct|class|extern) |^[A-Za-z_][A-Za-z0-9_:<>,&* ]*[ &*]
   true)
 [[ -z "$unmarked" ]] || fail "public declarations without MORVANE_API (morvane/export.h):
 $unmarked"
+# A program-wide setting is declared `extern MORVANE_API` and defined in the
+# library: an inline variable would be a copy of its own in each shared
+# object, and what a host set would never reach the library.
+inline_variables=$(grep -nE '^inline ' "$source_dir"/*/include/morvane/*.h | grep -v 'constexpr' |
+  grep -v '(' || true)
+[[ -z "$inline_variables" ]] || fail "inline variables in the public headers:
+$inline_variables"
 
 # ---- Builds from source, started first ---------------------------------------
 

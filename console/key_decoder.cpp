@@ -376,22 +376,29 @@ DecodeResult DecodeAltEscape(std::string_view bytes, bool settle, DecoderState& 
 }
 
 // ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) open a
-// string. Alone they are Alt keys too (Alt-], Alt-P, Alt-X), so a string is
-// taken to begin only when the byte after the introducer is one terminals
-// begin theirs with: a parameter or intermediate byte (`OSC 11;rgb:...`,
-// `DCS 1$r...`, `DCS >|...`), OSC's `l`/`L` title reports, APC's `G`
-// (kitty graphics replies).
+// string. Alone they are Alt keys too (Alt-], Alt-P, Alt-Shift-X), none of
+// which is a command: so the introducer alone waits as a begun sequence
+// does, and a string is taken to begin when the byte after it is one
+// terminals begin theirs with: for OSC a digit or the `l`/`L` of a title
+// report, for DCS a parameter or intermediate byte (`DCS 1$r...`,
+// `DCS >|...`), for APC that or kitty's `G`; PM and SOS carry free text,
+// so any byte but a control begins theirs.
+bool IsStringIntroducer(unsigned char c) {
+  return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
+}
+
 bool StartsString(unsigned char introducer, unsigned char first) {
   bool parameterLike = first >= 0x20 && first <= 0x3F;
   switch (introducer) {
     case ']':
       return IsDigit(first) || first == 'l' || first == 'L';
     case 'P':
-    case '^':
-    case 'X':
       return parameterLike;
     case '_':
       return parameterLike || first == 'G';
+    case '^':
+    case 'X':
+      return first >= 0x20 && first != kDel;
     default:
       return false;
   }
@@ -403,9 +410,12 @@ DecodeResult DecodeEscape(std::string_view bytes, bool settle, DecoderState& sta
   auto next = static_cast<unsigned char>(bytes[1]);
   if (next == '[' || next == 'O') return FoldSequence(ParseSequence(bytes, settle, state), 0, 0);
   if (next == kEsc) return DecodeAltEscape(bytes, settle, state);
-  if (bytes.size() >= 3 && StartsString(next, static_cast<unsigned char>(bytes[2]))) {
-    StartSwallowing(Swallowing::String, state);
-    return DroppedResult(2);
+  if (IsStringIntroducer(next)) {
+    if (bytes.size() == 2 && !settle) return IncompleteResult();  // the body may come late
+    if (bytes.size() >= 3 && StartsString(next, static_cast<unsigned char>(bytes[2]))) {
+      StartSwallowing(Swallowing::String, state);
+      return DroppedResult(2);
+    }
   }
   if (next < 0x80) {
     // The Linux console sends Shift-Tab as ESC TAB (kcbt=\E^I).

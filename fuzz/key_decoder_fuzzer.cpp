@@ -164,12 +164,6 @@ void DecodeInReads(std::string_view bytes, unsigned seed, DecoderState& state,
   while (at < bytes.size()) {
     seed = seed * 1103515245u + 12345u;
     std::size_t take = std::min<std::size_t>(1 + (seed >> 16) % 8, bytes.size() - at);
-    // ESC ] , ESC P, ESC _ , ESC ^ and ESC X at the end of a read are Alt
-    // keys, decided at once: a terminal sends a string's start in one write.
-    while (at + take < bytes.size() && at + take >= 2 && bytes[at + take - 2] == '\x1b' &&
-           std::string_view("]P_^X").find(bytes[at + take - 1]) != std::string_view::npos) {
-      ++take;
-    }
     pending.append(bytes.substr(at, take));
     at += take;
     std::string_view rest = pending;

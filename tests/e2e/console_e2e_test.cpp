@@ -173,8 +173,9 @@ void TypeWithGaps(Pty& pty, const std::vector<std::string>& parts, int gapMs) {
   }
 }
 
-// A key or paste marker cut by a gap far longer than the Esc wait is still
-// one key or marker; inside a paste nothing is a key, Ctrl-C included.
+// A key, paste marker or terminal string cut by a gap far longer than the
+// Esc wait is still one key, marker or string; inside a paste nothing is a
+// key, Ctrl-C included.
 TEST_F(ConsoleHostTest, SplitKeysAndPasteMarkersWaitForTheirRest) {
   struct Case {
     const char* name;
@@ -187,6 +188,11 @@ TEST_F(ConsoleHostTest, SplitKeysAndPasteMarkersWaitForTheirRest) {
       {"paste start marker cut", {"\x1b[20", "0~e\r\x03f\x1b[201~", "\r"}, 3, " 13"},
       {"paste end marker cut", {"\x1b[200~cd\x1b[20", "1~", "\r"}, 3, " 13"},
       {"UTF-8 character cut", {"\xc3", "\xa9"}, 1, " 130"},
+      {"OSC answer cut after its introducer", {"\x1b]", "11;rgb:0000/0000/0000\x1b\\g"}, 1, " 103"},
+      {"DCS answer cut after its introducer", {"\x1bP", "1$r0 q\x1b\\j"}, 1, " 106"},
+      {"APC answer cut after its introducer", {"\x1b_", "Gi=1;OK\x1b\\k"}, 1, " 107"},
+      {"PM cut after its introducer", {"\x1b^", "pm\x1b\\l"}, 1, " 108"},
+      {"SOS cut after its introducer", {"\x1bX", "sos\x1b\\n"}, 1, " 110"},
   };
   ASSERT_NO_FATAL_FAILURE(StartHost());
   int count = 0;

@@ -3,6 +3,7 @@
 // the decoder (or by the caller's script).
 #include <morvane/console.h>
 
+#include "input_charset.h"
 #include "input_wait.h"
 #include "key_decoder.h"
 #include "render.h"
@@ -203,6 +204,7 @@ bool OpenConsole(std::string* error) {
   console.inputLost = false;
   console.caps = detail::TerminalCapabilities();
   console.decoder.family = detail::TerminalFamily();
+  console.decoder.charset = detail::InputCharsetForLocale();
   console.escDelayMs = detail::EscDelayMs(std::getenv("ESCDELAY"));
   return true;
 }

@@ -2,7 +2,8 @@
 //
 // Input: byte 0 picks the terminal family (bits 0-2, modulo the number of
 // families), whether decoding starts inside a bracketed paste (bit 3), with
-// the kitty keyboard protocol on (bit 4) and with mouse clicks on (bit 5);
+// the kitty keyboard protocol on (bit 4), with mouse clicks on (bit 5) and
+// with the terminal typing Latin-1, as in an 8-bit locale (bit 6);
 // byte 1 seeds the read sizes; the rest are the terminal's bytes.
 //
 // Every call must keep the decoder's contract: it consumes at least one byte
@@ -15,6 +16,7 @@
 // nothing of a swallowed string or report becomes a key. Decoding the bytes
 // in one piece and as they would arrive in reads of random sizes gives the
 // same keys and leaves the same state.
+#include "console/input_charset.h"
 #include "console/key_decoder.h"
 
 #include <morvane/console.h>
@@ -192,6 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   start.inPaste = (control & 8) != 0;
   start.kittyKeys = (control & 16) != 0;
   start.mouseClicks = (control & 32) != 0;
+  static const morvane::detail::InputCharset latin1 = morvane::detail::InputCharsetFor("ISO-8859-1");
+  if (control & 64) start.charset = &latin1;
 
   std::vector<Decoded> whole;
   DecoderState wholeState = start;

@@ -144,6 +144,25 @@ TEST_F(ConsoleHostTest, KeysArriveAsPcKeyStrings) {
   }
 }
 
+// A terminal in a Latin-1 locale types "ü" as the one byte 0xFC: the PC
+// mode's code 129, and in the UTF-8 mode the UTF-8 of ü; bytes that would
+// be one character in UTF-8 are two characters there.
+TEST_F(ConsoleHostTest, AnEightBitLocaleTypesItsOwnCharacters) {
+  PtyOptions options = TestOptions();
+  options.extraEnv.push_back("LC_ALL=de_DE.ISO-8859-1");
+  ASSERT_NO_FATAL_FAILURE(StartHost(options));
+  TypeBytes(pty, "\xfc");
+  EXPECT_TRUE(Echoed(1, " 129"));
+  TypeBytes(pty, "u");  // key 2: the UTF-8 mode, from the next read on
+  WaitQuiet(pty, 200);
+  TypeBytes(pty, "\xfc");
+  EXPECT_TRUE(Echoed(3, " 195 188"));
+  TypeBytes(pty, "\xc3\xa9");
+  EXPECT_TRUE(Echoed(5, " 194 169")) << "A-tilde, then the copyright sign";
+  TypeBytes(pty, "\x1b[200~\xe9\x1b[201~");
+  EXPECT_TRUE(Echoed(6, " 195 169")) << "a pasted e-acute";
+}
+
 TEST_F(ConsoleHostTest, OneChangedCellCostsAFewBytes) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
   std::size_t pageBytes = pty.log.size();

@@ -19,7 +19,8 @@
 // colour, cells in other colours than the last ClearScreen's then reversed.
 // Glyphs go out as UTF-8, or, in a locale whose character set is neither
 // UTF-8 nor plain ASCII, as one printable byte of that set each (an ASCII
-// stand-in for a glyph it lacks).
+// stand-in for a glyph it lacks); typed and pasted bytes are then read as
+// the characters of that set too.
 //
 // Key strings: empty when no key waits; one character for an ordinary key
 // (codes 1-255); for an extended key a NUL followed by the character whose

@@ -5,6 +5,7 @@
 
 #include "input_charset.h"
 #include "input_wait.h"
+#include "input_wipe.h"
 #include "key_decoder.h"
 #include "render.h"
 #include "screen_ops.h"
@@ -40,8 +41,10 @@ struct ConsoleState {
   Mode mode = Mode::Closed;
   ScreenModel model;
 
-  // Keys decoded or scripted, not yet handed out.
-  std::vector<std::string> keys;
+  // Keys decoded or scripted, not yet handed out. This queue, the pending
+  // bytes and the read buffer are wiped as their bytes move on (see
+  // input_wipe.h): any of them may be a piece of a hidden field's text.
+  std::vector<std::string, detail::WipingAllocator<std::string>> keys;
   std::vector<bool> keyPasted;  // per queued key: it came from a paste
   bool lastKeyPasted = false;
   std::size_t nextKey = 0;
@@ -49,7 +52,7 @@ struct ConsoleState {
 
   // Terminal input not yet decoded, and when its last byte arrived: what
   // has begun settles a wait (by its kind, see input_wait.h) after that.
-  std::string pendingBytes;
+  detail::InputBytes pendingBytes;
   detail::DecoderState decoder;
   Clock::time_point lastInput;
   int escDelayMs = detail::kDefaultEscDelayMs;
@@ -62,7 +65,15 @@ struct ConsoleState {
 
 ConsoleState console;
 
+// The copies of input that outlive a reset in place: a string keeps its
+// buffer when it is assigned an empty one.
+void WipeInput() {
+  detail::WipeString(console.pendingBytes);
+  for (std::string& key : console.keys) detail::WipeString(key);
+}
+
 void ResetState(Mode mode) {
+  WipeInput();
   console = ConsoleState{};
   console.mode = mode;
 }
@@ -76,7 +87,9 @@ bool HaveKey() { return console.nextKey < console.keys.size(); }
 
 std::string TakeKey() {
   console.lastKeyPasted = console.keyPasted[console.nextKey];
-  std::string key = std::move(console.keys[console.nextKey++]);
+  std::string& slot = console.keys[console.nextKey++];
+  std::string key = std::move(slot);
+  detail::WipeString(slot);  // a move may leave the bytes behind
   if (console.nextKey == console.keys.size()) {
     console.keys.clear();
     console.keyPasted.clear();
@@ -100,7 +113,10 @@ void DecodePending(bool settle) {
     if (r.status == detail::DecodeStatus::Key) QueueKey(std::move(r.key), console.decoder.inPaste);
     rest.remove_prefix(r.consumed == 0 ? 1 : r.consumed);
   }
-  console.pendingBytes.erase(0, console.pendingBytes.size() - rest.size());
+  std::size_t used = console.pendingBytes.size() - rest.size();
+  console.pendingBytes.erase(0, used);
+  // What is left moved to the front; the places it moved from keep copies.
+  detail::WipeBytes(console.pendingBytes.data() + console.pendingBytes.size(), used);
 }
 
 // When what the terminal has begun to send must settle, if anything has.
@@ -139,6 +155,7 @@ void ReadTerminal(int timeoutMs) {
   }
   if (n > 0) {
     console.pendingBytes.append(buf, static_cast<std::size_t>(n));
+    detail::WipeBytes(buf, static_cast<std::size_t>(n));
     console.lastInput = Clock::now();
   }
   DecodePending(false);

@@ -149,7 +149,9 @@ bool OpenConsole(std::string* error = nullptr);
 void OpenHeadlessConsole();
 
 // Restores the terminal exactly as it was found (or ends headless mode).
-// Safe to call more than once. Also runs at normal program exit.
+// Safe to call more than once. Also runs at normal program exit. Keys
+// still queued are dropped and wiped: the console zeroes every buffer
+// input has passed through as the bytes move on, and all of them here.
 void CloseConsole();
 
 // True once the console's input is gone: end of file, hang-up or a read

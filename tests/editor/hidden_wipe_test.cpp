@@ -27,7 +27,7 @@ namespace {
 const char* secret = nullptr;
 std::size_t found = 0;
 
-// Blocks allocated while a search is on and not yet freed.
+// Blocks allocated and not yet freed.
 std::array<void*, 16384> live{};
 std::size_t liveCount = 0;
 
@@ -75,7 +75,7 @@ void Forget(void* block) {
 // warn of a mismatch.
 [[gnu::noinline]] void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    if (secret != nullptr && liveCount < live.size()) live[liveCount++] = p;
+    if (liveCount < live.size()) live[liveCount++] = p;
     return p;
   }
   throw std::bad_alloc();
@@ -99,7 +99,6 @@ using HiddenWipe = EditorTest;
 std::size_t FreedPieces(FieldTable& t, const Keys& keys, const char* searched) {
   for (const std::string& k : keys) FeedKey(k);
   found = 0;
-  liveCount = 0;
   secret = searched;
   EditFields(t);
   secret = nullptr;
@@ -141,7 +140,7 @@ TEST_F(HiddenWipe, NoFreedBlockHoldsTheSecret) {
   return Pieces(probe, sizeof probe);
 }
 
-// Pieces in the blocks allocated since the search began and still held.
+// Pieces in the blocks still held.
 std::size_t LivePieces() {
   std::size_t pieces = 0;
   for (std::size_t i = 0; i < liveCount; ++i) {
@@ -192,6 +191,47 @@ struct PtyStreams {
   }
 };
 
+// What one edit of a hidden field left behind of `typed`.
+struct Leftovers {
+  bool opened = true;
+  EditResult result{};
+  bool returned = false;  // the host got `typed` back
+  std::size_t freed = 0;
+  std::size_t held = 0;
+  std::size_t stacked = 0;
+};
+
+// Edits a hidden field with `bytes` as the terminal's (or the script's)
+// input, searching for `typed` from before the input arrives until the
+// console has closed.
+Leftovers EditHidden(bool terminal, std::string_view bytes, const char* typed) {
+  Leftovers left;
+  FieldTable t = MakeTable({{3, 11, 24, AnyText, 0, "", {.hidden = true}}});
+  std::optional<PtyStreams> pty;
+  if (terminal) {
+    pty.emplace();
+    left.opened = OpenConsole();
+  } else {
+    OpenHeadlessConsole();
+  }
+  found = 0;
+  secret = typed;
+  if (terminal) {
+    pty->Type(bytes);
+  } else {
+    FeedKeyBytes(bytes);
+  }
+  left.result = EditFields(t);
+  left.stacked = StackPieces();
+  CloseConsole();
+  left.freed = found;
+  left.returned = t.item[1] == typed;
+  explicit_bzero(t.item[1].data(), t.item[1].size());  // the host's own copy
+  left.held = LivePieces();
+  secret = nullptr;
+  return left;
+}
+
 // A secret that arrives many bytes at a time, pasted or typed faster than
 // the editor takes keys, is wiped from every buffer it went through (the
 // console's read buffer, its pending bytes, its key queue) by the time the
@@ -201,53 +241,26 @@ TEST_F(HiddenWipe, NoInputBufferKeepsAPastedOrFastTypedSecret) {
   const char* const typed = "Kq9!Zx7@Wm";
   const struct {
     const char* name;
-    std::string bytes;
+    const char* bytes;  // not on the heap, where the search would find it
   } inputs[] = {
       {"pasted", "\x1b[200~Kq9!Zx7@Wm\x1b[201~\r"},
       {"typed fast", "Kq9!Zx7@Wm\r"},
   };
   setenv("TERM", "xterm-256color", 1);
+  // Once with another text first: the dynamic linker saves the vector
+  // registers on the stack when it binds a library function at its first
+  // call, and those may hold bytes just copied. That copy is its, not ours.
+  for (bool terminal : {false, true}) EditHidden(terminal, "\x1b[200~warm up\x1b[201~\r", "warm up");
   for (bool terminal : {false, true}) {
     for (const auto& input : inputs) {
       SCOPED_TRACE(std::string(input.name) + (terminal ? ", on a terminal" : ", scripted"));
-      FieldTable t = MakeTable({{3, 11, 24, AnyText, 0, "", {.hidden = true}}});
-      bool opened = true;
-      EditResult result{};
-      bool returned = false;
-      std::size_t freed = 0;
-      std::size_t held = 0;
-      std::size_t stacked = 0;
-      {
-        std::optional<PtyStreams> pty;
-        if (terminal) {
-          pty.emplace();
-          opened = OpenConsole();
-        } else {
-          OpenHeadlessConsole();
-        }
-        found = 0;
-        liveCount = 0;
-        secret = typed;
-        if (terminal) {
-          pty->Type(input.bytes);
-        } else {
-          FeedKeyBytes(input.bytes);
-        }
-        result = EditFields(t);
-        stacked = StackPieces();
-        CloseConsole();
-        freed = found;
-        returned = t.item[1] == typed;
-        explicit_bzero(t.item[1].data(), t.item[1].size());  // the host's own copy
-        held = LivePieces();
-        secret = nullptr;
-      }
-      ASSERT_TRUE(opened);
-      EXPECT_EQ(result, EditResult::Finished);
-      EXPECT_TRUE(returned) << "the host gets the text";
-      EXPECT_EQ(freed, 0u) << "in freed blocks";
-      EXPECT_EQ(held, 0u) << "in blocks still held";
-      EXPECT_EQ(stacked, 0u) << "on the stack";
+      Leftovers left = EditHidden(terminal, input.bytes, typed);
+      ASSERT_TRUE(left.opened);
+      EXPECT_EQ(left.result, EditResult::Finished);
+      EXPECT_TRUE(left.returned) << "the host gets the text";
+      EXPECT_EQ(left.freed, 0u) << "in freed blocks";
+      EXPECT_EQ(left.held, 0u) << "in blocks still held";
+      EXPECT_EQ(left.stacked, 0u) << "on the stack";
     }
   }
 }

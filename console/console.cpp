@@ -67,9 +67,20 @@ ConsoleState console;
 
 // The copies of input that outlive a reset in place: a string keeps its
 // buffer when it is assigned an empty one.
+// Empties the key queue, zeroing the room its keys took (short keys live
+// inside it, and a taken key's bytes may outlive the move). The room past
+// them was zeroed when it was last emptied.
+void ClearKeys() {
+  std::size_t used = console.keys.size();
+  console.keys.clear();
+  console.keyPasted.clear();
+  console.nextKey = 0;
+  detail::WipeBytes(console.keys.data(), used * sizeof(std::string));
+}
+
 void WipeInput() {
   detail::WipeString(console.pendingBytes);
-  for (std::string& key : console.keys) detail::WipeString(key);
+  ClearKeys();
 }
 
 void ResetState(Mode mode) {
@@ -87,14 +98,8 @@ bool HaveKey() { return console.nextKey < console.keys.size(); }
 
 std::string TakeKey() {
   console.lastKeyPasted = console.keyPasted[console.nextKey];
-  std::string& slot = console.keys[console.nextKey++];
-  std::string key = std::move(slot);
-  detail::WipeString(slot);  // a move may leave the bytes behind
-  if (console.nextKey == console.keys.size()) {
-    console.keys.clear();
-    console.keyPasted.clear();
-    console.nextKey = 0;
-  }
+  std::string key = std::move(console.keys[console.nextKey++]);
+  if (console.nextKey == console.keys.size()) ClearKeys();
   return key;
 }
 

@@ -202,7 +202,7 @@ void Beep();
 
 // Queues bytes exactly as a terminal would send them (for example "\x1b[C"
 // for the Right arrow, "\x7f" for Backspace); they are decoded as on a real
-// terminal, each call to its end. An ESC followed by more bytes in the same
+// terminal (a UTF-8 one, whatever the locale), each call to its end. An ESC followed by more bytes in the same
 // call starts a sequence or an Alt key, so an Esc key must be the last byte
 // of its call; a lone ESC there counts as the Esc key. Keys not used by one
 // EditFields call stay queued for the next.

@@ -3,7 +3,9 @@
 // the decoder (or by the caller's script).
 #include <morvane/console.h>
 
+#include "input_charset.h"
 #include "input_wait.h"
+#include "input_wipe.h"
 #include "key_decoder.h"
 #include "render.h"
 #include "screen_ops.h"
@@ -39,8 +41,10 @@ struct ConsoleState {
   Mode mode = Mode::Closed;
   ScreenModel model;
 
-  // Keys decoded or scripted, not yet handed out.
-  std::vector<std::string> keys;
+  // Keys decoded or scripted, not yet handed out. This queue, the pending
+  // bytes and the read buffer are wiped as their bytes move on (see
+  // input_wipe.h): any of them may be a piece of a hidden field's text.
+  std::vector<std::string, detail::WipingAllocator<std::string>> keys;
   std::vector<bool> keyPasted;  // per queued key: it came from a paste
   bool lastKeyPasted = false;
   std::size_t nextKey = 0;
@@ -48,7 +52,7 @@ struct ConsoleState {
 
   // Terminal input not yet decoded, and when its last byte arrived: what
   // has begun settles a wait (by its kind, see input_wait.h) after that.
-  std::string pendingBytes;
+  detail::InputBytes pendingBytes;
   detail::DecoderState decoder;
   Clock::time_point lastInput;
   int escDelayMs = detail::kDefaultEscDelayMs;
@@ -61,7 +65,26 @@ struct ConsoleState {
 
 ConsoleState console;
 
+// The copies of input that outlive a reset in place: a string keeps its
+// buffer when it is assigned an empty one.
+// Empties the key queue, zeroing the room its keys took (short keys live
+// inside it, and a taken key's bytes may outlive the move). The room past
+// them was zeroed when it was last emptied.
+void ClearKeys() {
+  std::size_t used = console.keys.size();
+  console.keys.clear();
+  console.keyPasted.clear();
+  console.nextKey = 0;
+  detail::WipeBytes(console.keys.data(), used * sizeof(std::string));
+}
+
+void WipeInput() {
+  detail::WipeString(console.pendingBytes);
+  ClearKeys();
+}
+
 void ResetState(Mode mode) {
+  WipeInput();
   console = ConsoleState{};
   console.mode = mode;
 }
@@ -76,11 +99,7 @@ bool HaveKey() { return console.nextKey < console.keys.size(); }
 std::string TakeKey() {
   console.lastKeyPasted = console.keyPasted[console.nextKey];
   std::string key = std::move(console.keys[console.nextKey++]);
-  if (console.nextKey == console.keys.size()) {
-    console.keys.clear();
-    console.keyPasted.clear();
-    console.nextKey = 0;
-  }
+  if (console.nextKey == console.keys.size()) ClearKeys();
   return key;
 }
 
@@ -99,7 +118,10 @@ void DecodePending(bool settle) {
     if (r.status == detail::DecodeStatus::Key) QueueKey(std::move(r.key), console.decoder.inPaste);
     rest.remove_prefix(r.consumed == 0 ? 1 : r.consumed);
   }
-  console.pendingBytes.erase(0, console.pendingBytes.size() - rest.size());
+  std::size_t used = console.pendingBytes.size() - rest.size();
+  console.pendingBytes.erase(0, used);
+  // What is left moved to the front; the places it moved from keep copies.
+  detail::WipeBytes(console.pendingBytes.data() + console.pendingBytes.size(), used);
 }
 
 // When what the terminal has begun to send must settle, if anything has.
@@ -138,6 +160,7 @@ void ReadTerminal(int timeoutMs) {
   }
   if (n > 0) {
     console.pendingBytes.append(buf, static_cast<std::size_t>(n));
+    detail::WipeBytes(buf, static_cast<std::size_t>(n));
     console.lastInput = Clock::now();
   }
   DecodePending(false);
@@ -203,6 +226,7 @@ bool OpenConsole(std::string* error) {
   console.inputLost = false;
   console.caps = detail::TerminalCapabilities();
   console.decoder.family = detail::TerminalFamily();
+  console.decoder.charset = detail::InputCharsetForLocale();
   console.escDelayMs = detail::EscDelayMs(std::getenv("ESCDELAY"));
   return true;
 }

@@ -3,7 +3,8 @@
 // A small state machine over the front of the buffer:
 //   ordinary byte   -> itself (NUL -> NUL+3, DEL and BS -> Backspace 8)
 //   UTF-8 character -> its code page 437 code, or dropped (in the UTF-8
-//                      text mode: its own bytes)
+//                      text mode: its own bytes); in an 8-bit locale one
+//                      byte of its character set is the character
 //   ESC [ ... final -> CSI: leader, parameters, intermediates, final byte
 //   ESC O ... final -> SS3, with Konsole's and old xterm's modifier digit
 //   ESC + a key     -> Alt + that key
@@ -17,7 +18,8 @@
 // and a CSI longer than any key up to its final byte. What began in one
 // read and goes on in the next is swallowed through DecoderState, with a
 // bound on its length; the console ends it too when its wait runs out.
-// Bytes 0x80-0x9F are UTF-8 continuation bytes here, never C1 controls.
+// Bytes 0x80-0x9F are UTF-8 continuation bytes here (in an 8-bit locale
+// nothing), never C1 controls.
 //
 // Terminal quirks a strict ECMA-48 parser gets wrong, handled here:
 //   the Linux console's F1-F5 `ESC [ [ A`..`E` (the second '[' is a final);
@@ -26,6 +28,7 @@
 //   asks for the position, and only `CSI ? r;c R` is treated as a report.
 #include "key_decoder.h"
 
+#include "input_charset.h"
 #include "key_tables.h"
 #include "text_mode.h"
 #include "unicode.h"
@@ -91,8 +94,24 @@ DecodeResult IncompleteResult() { return {DecodeStatus::Incomplete, 0, {}}; }
 
 // ---- UTF-8 -------------------------------------------------------------------
 
+// The key of the character `codePoint`, typed as `length` bytes: in the
+// UTF-8 text mode the character's UTF-8, otherwise its code page 437 code.
+DecodeResult CharacterKey(char32_t codePoint, std::size_t length) {
+  if (Utf8Mode()) {
+    DecodeResult result{DecodeStatus::Key, length, {}};
+    AppendUtf8(result.key, codePoint);
+    return result;
+  }
+  PcCode code = CharacterCode(codePoint);
+  return code != kNoKey ? KeyResult(code, length) : DroppedResult(length);
+}
+
 // Pre: bytes[0] >= 0x80. One typed or pasted character.
-DecodeResult DecodeCharacter(std::string_view bytes, bool settle) {
+DecodeResult DecodeCharacter(std::string_view bytes, bool settle, const DecoderState& state) {
+  if (state.charset != nullptr) {
+    char32_t codePoint = state.charset->high[static_cast<unsigned char>(bytes[0]) - 0x80];
+    return codePoint != 0 ? CharacterKey(codePoint, 1) : DroppedResult(1);
+  }
   Utf8Scan ch = ScanUtf8(bytes);
   switch (ch.kind) {
     case Utf8Scan::Kind::Partial:
@@ -104,8 +123,7 @@ DecodeResult DecodeCharacter(std::string_view bytes, bool settle) {
   }
   // In the UTF-8 text mode the key is the character itself, as typed.
   if (Utf8Mode()) return {DecodeStatus::Key, ch.length, std::string(bytes.substr(0, ch.length))};
-  PcCode code = CharacterCode(ch.codePoint);
-  return code != kNoKey ? KeyResult(code, ch.length) : DroppedResult(ch.length);
+  return CharacterKey(ch.codePoint, ch.length);
 }
 
 // ---- CSI and SS3 sequences ------------------------------------------------
@@ -376,22 +394,29 @@ DecodeResult DecodeAltEscape(std::string_view bytes, bool settle, DecoderState& 
 }
 
 // ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) open a
-// string. Alone they are Alt keys too (Alt-], Alt-P, Alt-X), so a string is
-// taken to begin only when the byte after the introducer is one terminals
-// begin theirs with: a parameter or intermediate byte (`OSC 11;rgb:...`,
-// `DCS 1$r...`, `DCS >|...`), OSC's `l`/`L` title reports, APC's `G`
-// (kitty graphics replies).
+// string. Alone they are Alt keys too (Alt-], Alt-P, Alt-Shift-X), none of
+// which is a command: so the introducer alone waits as a begun sequence
+// does, and a string is taken to begin when the byte after it is one
+// terminals begin theirs with: for OSC a digit or the `l`/`L` of a title
+// report, for DCS a parameter or intermediate byte (`DCS 1$r...`,
+// `DCS >|...`), for APC that or kitty's `G`; PM and SOS carry free text,
+// so any byte but a control begins theirs.
+bool IsStringIntroducer(unsigned char c) {
+  return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
+}
+
 bool StartsString(unsigned char introducer, unsigned char first) {
   bool parameterLike = first >= 0x20 && first <= 0x3F;
   switch (introducer) {
     case ']':
       return IsDigit(first) || first == 'l' || first == 'L';
     case 'P':
-    case '^':
-    case 'X':
       return parameterLike;
     case '_':
       return parameterLike || first == 'G';
+    case '^':
+    case 'X':
+      return first >= 0x20 && first != kDel;
     default:
       return false;
   }
@@ -403,9 +428,12 @@ DecodeResult DecodeEscape(std::string_view bytes, bool settle, DecoderState& sta
   auto next = static_cast<unsigned char>(bytes[1]);
   if (next == '[' || next == 'O') return FoldSequence(ParseSequence(bytes, settle, state), 0, 0);
   if (next == kEsc) return DecodeAltEscape(bytes, settle, state);
-  if (bytes.size() >= 3 && StartsString(next, static_cast<unsigned char>(bytes[2]))) {
-    StartSwallowing(Swallowing::String, state);
-    return DroppedResult(2);
+  if (IsStringIntroducer(next)) {
+    if (bytes.size() == 2 && !settle) return IncompleteResult();  // the body may come late
+    if (bytes.size() >= 3 && StartsString(next, static_cast<unsigned char>(bytes[2]))) {
+      StartSwallowing(Swallowing::String, state);
+      return DroppedResult(2);
+    }
   }
   if (next < 0x80) {
     // The Linux console sends Shift-Tab as ESC TAB (kcbt=\E^I).
@@ -416,6 +444,7 @@ DecodeResult DecodeEscape(std::string_view bytes, bool settle, DecoderState& sta
     return code != kNoKey ? KeyResult(code, 2) : DroppedResult(2);
   }
   // ESC + a non-ASCII character: the PC has no Alt code for any; drop it whole.
+  if (state.charset != nullptr) return DroppedResult(2);
   Utf8Scan ch = ScanUtf8(bytes.substr(1));
   if (ch.kind == Utf8Scan::Kind::Partial) {
     return settle ? DroppedResult(bytes.size()) : IncompleteResult();
@@ -429,7 +458,7 @@ DecodeResult DecodeEscape(std::string_view bytes, bool settle, DecoderState& sta
 DecodeResult DecodePasted(std::string_view bytes, bool settle, DecoderState& state) {
   auto first = static_cast<unsigned char>(bytes[0]);
   if (first >= 0x20 && first < kDel) return KeyResult(first, 1);
-  if (first >= 0x80) return DecodeCharacter(bytes, settle);
+  if (first >= 0x80) return DecodeCharacter(bytes, settle, state);
   if (first == kEsc) {
     std::size_t matched = 0;
     while (matched < bytes.size() && matched < kPasteEndMarker.size() &&
@@ -511,7 +540,7 @@ DecodeResult DecodeKey(std::string_view bytes, bool settle, DecoderState& state)
   if (state.inPaste) return DecodePasted(bytes, settle, state);
   auto first = static_cast<unsigned char>(bytes[0]);
   if (first >= 0x20 && first < kDel) return KeyResult(first, 1);
-  if (first >= 0x80) return DecodeCharacter(bytes, settle);
+  if (first >= 0x80) return DecodeCharacter(bytes, settle, state);
   if (first == kEsc) return DecodeEscape(bytes, settle, state);
   // Terminals send Backspace as DEL or BS, by their own setting.
   if (first == kDel || first == kBackspace) return KeyResult(8, 1);

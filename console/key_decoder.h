@@ -24,8 +24,13 @@ enum class Swallowing : unsigned char {
   MouseBytes,  // the three bytes of an X10 mouse report after `CSI M`
 };
 
+struct InputCharset;
+
 struct DecoderState {
   TermFamily family = TermFamily::Xterm;
+  // The terminal types an 8-bit character set (input_charset.h): a byte
+  // above 127 is one character of it. nullptr: the terminal types UTF-8.
+  const InputCharset* charset = nullptr;
   bool inPaste = false;  // between bracketed-paste start and end markers
   // The terminal answered the kitty keyboard protocol's query with the
   // "disambiguate" flag set: from then on it sends Esc as `CSI 27 u`, so a

@@ -2,7 +2,8 @@
 //
 // Input: byte 0 picks the terminal family (bits 0-2, modulo the number of
 // families), whether decoding starts inside a bracketed paste (bit 3), with
-// the kitty keyboard protocol on (bit 4) and with mouse clicks on (bit 5);
+// the kitty keyboard protocol on (bit 4), with mouse clicks on (bit 5) and
+// with the terminal typing Latin-1, as in an 8-bit locale (bit 6);
 // byte 1 seeds the read sizes; the rest are the terminal's bytes.
 //
 // Every call must keep the decoder's contract: it consumes at least one byte
@@ -15,6 +16,7 @@
 // nothing of a swallowed string or report becomes a key. Decoding the bytes
 // in one piece and as they would arrive in reads of random sizes gives the
 // same keys and leaves the same state.
+#include "console/input_charset.h"
 #include "console/key_decoder.h"
 
 #include <morvane/console.h>
@@ -164,12 +166,6 @@ void DecodeInReads(std::string_view bytes, unsigned seed, DecoderState& state,
   while (at < bytes.size()) {
     seed = seed * 1103515245u + 12345u;
     std::size_t take = std::min<std::size_t>(1 + (seed >> 16) % 8, bytes.size() - at);
-    // ESC ] , ESC P, ESC _ , ESC ^ and ESC X at the end of a read are Alt
-    // keys, decided at once: a terminal sends a string's start in one write.
-    while (at + take < bytes.size() && at + take >= 2 && bytes[at + take - 2] == '\x1b' &&
-           std::string_view("]P_^X").find(bytes[at + take - 1]) != std::string_view::npos) {
-      ++take;
-    }
     pending.append(bytes.substr(at, take));
     at += take;
     std::string_view rest = pending;
@@ -198,6 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   start.inPaste = (control & 8) != 0;
   start.kittyKeys = (control & 16) != 0;
   start.mouseClicks = (control & 32) != 0;
+  static const morvane::detail::InputCharset latin1 = morvane::detail::InputCharsetFor("ISO-8859-1");
+  if (control & 64) start.charset = &latin1;
 
   std::vector<Decoded> whole;
   DecoderState wholeState = start;

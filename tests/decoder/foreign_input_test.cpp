@@ -13,8 +13,7 @@ namespace {
 struct ForeignCase {
   const char* name;
   std::string bytes;
-  // Cuts before this many bytes are not checked: ESC ] , ESC P, ESC _ ,
-  // ESC ^ and ESC X alone are also Alt keys, decided at once.
+  // Cuts before this many bytes are not checked.
   std::size_t firstWaitingCut = 1;
 };
 
@@ -62,23 +61,26 @@ TEST(ForeignInput, MouseReportsAndAnswersAreSwallowed) {
 
 TEST(ForeignInput, TerminalStringsAreSwallowedToTheirEnd) {
   const ForeignCase cases[] = {
-      {"OSC title ended by BEL", Esc("]0;hello\a"), 3},
-      {"OSC colour answer ended by ST", Esc("]11;rgb:0000/0000/aaaa\x1b\\"), 3},
-      {"OSC with a UTF-8 title", Esc("]2;caf\xc3\xa9 \xe2\x95\x90\x1b\\"), 3},
-      {"OSC title report", Esc("]lmy title\x1b\\"), 3},
-      {"OSC cancelled by CAN", Esc("]0;abc\x18"), 3},
-      {"DCS setting answer", Esc("P1$r0 q\x1b\\"), 3},
-      {"DCS version answer", Esc("P>|xterm(390)\x1b\\"), 3},
-      {"APC kitty graphics answer", Esc("_Gi=1;OK\x1b\\"), 3},
-      {"PM", Esc("^1;private\x1b\\"), 3},
-      {"SOS", Esc("X1 start of string\x1b\\"), 3},
+      {"OSC title ended by BEL", Esc("]0;hello\a")},
+      {"OSC colour answer ended by ST", Esc("]11;rgb:0000/0000/aaaa\x1b\\")},
+      {"OSC with a UTF-8 title", Esc("]2;caf\xc3\xa9 \xe2\x95\x90\x1b\\")},
+      {"OSC title report", Esc("]lmy title\x1b\\")},
+      {"OSC cancelled by CAN", Esc("]0;abc\x18")},
+      {"DCS setting answer", Esc("P1$r0 q\x1b\\")},
+      {"DCS version answer", Esc("P>|xterm(390)\x1b\\")},
+      {"APC kitty graphics answer", Esc("_Gi=1;OK\x1b\\")},
+      {"PM", Esc("^1;private\x1b\\")},
+      {"PM of letters", Esc("^pm\x1b\\")},
+      {"SOS", Esc("X1 start of string\x1b\\")},
+      {"SOS of letters", Esc("Xsos\x1b\\")},
+      {"SOS of UTF-8 text", Esc("X\xc3\xa9t\xc3\xa9\a")},
   };
   ExpectSwallowed(cases);
 }
 
 // An ESC inside a string ends it and starts what it starts; the string
-// introducers alone, or before a byte no terminal begins a string with,
-// stay Alt keys.
+// introducers alone (once the wait has run out), or before a byte no
+// terminal begins a string with, stay Alt keys.
 TEST(ForeignInput, WhereStringsEnd) {
   struct Case {
     const char* name;
@@ -89,7 +91,13 @@ TEST(ForeignInput, WhereStringsEnd) {
       {"OSC ended by ST, then Up", Esc("]0;abc\x1b\\") + Csi("A"), {N(72)}},
       {"Alt-] then x", Esc("]x"), {N(27), B('x')}},
       {"Alt-P then x", Esc("Px"), {N(25), B('x')}},
-      {"Alt-X then a letter", Esc("Xa"), {N(45), B('a')}},
+      {"Alt-_ then x", Esc("_x"), {B('x')}},
+      {"Alt-X then Enter", Esc("X\r"), {N(45), B(13)}},
+      {"Alt-^ then Backspace", Esc("^\x7f"), {B(8)}},
+      {"Alt-X then Up", Esc("X") + Csi("A"), {N(45), N(72)}},
+      {"Alt-X alone", Esc("X"), {N(45)}},
+      {"Alt-] alone", Esc("]"), {N(27)}},
+      {"Alt-P alone", Esc("P"), {N(25)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": " + Shown(c.bytes));
@@ -138,7 +146,8 @@ TEST(KittyAnswer, SetsTheFlagAndTheLoneEscWait) {
 // Ctrl-Z, Ctrl-Home, Ctrl-End, Ctrl-F3, Ctrl-F4, Ctrl-F5, Ctrl-F10, Alt-R,
 // Enter, Tab, Backspace, Ins, Del), and st 0.9 (Ins, Del, Ctrl-Del,
 // Shift-Del, Ctrl-Ins, End, Ctrl-End, Shift-End, Home, Ctrl-Home,
-// Shift-Home, Ctrl-F3, Ctrl-F10, Esc).
+// Shift-Home, Ctrl-F3, Ctrl-F10, keypad Home, Ctrl-keypad Home, Esc: st
+// has no Ctrl-Home of its own).
 TEST(RecordedTerminals, KittyAndSt) {
   DecoderState kitty;
   Decoded fromKitty = DecodeChunks(
@@ -155,10 +164,12 @@ TEST(RecordedTerminals, KittyAndSt) {
   DecoderState st{TermFamily::St};
   Decoded fromSt = DecodeChunks({Csi("4h") + Csi("P") + Csi("M") + Csi("2K") + Csi("L") +
                                  Csi("4~") + Csi("J") + Csi("K") + Csi("H") + Csi("H") +
-                                 Csi("2J") + Csi("1;5R") + Csi("21;5~") + Esc("")},
+                                 Csi("2J") + Csi("1;5R") + Csi("21;5~") + Csi("H") + Csi("H") +
+                                 Esc("")},
                                 st);
-  const std::vector<std::string> stKeys = {N(82), N(83), N(147), N(83), N(146), N(79),  N(117),
-                                           N(79), N(71), N(71),  N(71), N(96),  N(103), B(27)};
+  const std::vector<std::string> stKeys = {N(82), N(83), N(147), N(83),  N(146), N(79),
+                                           N(117), N(79), N(71),  N(71),  N(71),  N(96),
+                                           N(103), N(71), N(71),  B(27)};
   EXPECT_EQ(fromSt.keys, stKeys) << Names(fromSt.keys);
 }
 
@@ -211,6 +222,7 @@ TEST(PendingWait, ByWhatHasBegun) {
       {"half a paste marker", Csi("20"), InputWait::Sequence},
       {"Alt and a begun sequence", Esc(Csi("")), InputWait::Sequence},
       {"half a UTF-8 character", "\xe2\x96", InputWait::Sequence},
+      {"a string's introducer alone", Esc("]"), InputWait::Sequence},
   };
   for (const Case& c : cases) {
     DecoderState state;

@@ -32,7 +32,8 @@ void ExpectStreams(std::span<const StreamCase> cases) {
 TEST(EscWait, WaitsUntilSettled) {
   const std::string partials[] = {Esc(""),   Csi(""),     Ss3(""),         Esc(Esc("")),
                                   Csi("1;5"), Csi("["),    Ss3("5"),        "\xc3",
-                                  "\xe2\x96", Esc("\xc3"), Esc(Csi("1;3"))};
+                                  "\xe2\x96", Esc("\xc3"), Esc(Csi("1;3")), Esc("]"),
+                                  Esc("P"),   Esc("_"),    Esc("^"),        Esc("X")};
   for (const std::string& bytes : partials) {
     DecoderState state;
     EXPECT_EQ(DecodeKey(bytes, false, state).status, DecodeStatus::Incomplete) << Shown(bytes);
@@ -51,6 +52,10 @@ TEST(EscWait, PartialInputSettles) {
       {"ESC [ is Alt-[", Csi(""), DecodeStatus::Key, N(26)},
       {"ESC O is Alt-O", Ss3(""), DecodeStatus::Key, N(24)},
       {"ESC ESC is Alt-Esc", Esc(Esc("")), DecodeStatus::Key, N(1)},
+      {"ESC ] is Alt-]", Esc("]"), DecodeStatus::Key, N(27)},
+      {"ESC P is Alt-P", Esc("P"), DecodeStatus::Key, N(25)},
+      {"ESC X is Alt-X", Esc("X"), DecodeStatus::Key, N(45)},
+      {"ESC _ is no PC key", Esc("_"), DecodeStatus::Dropped, ""},
       {"partial CSI is swallowed", Csi("1;5"), DecodeStatus::Dropped, ""},
       {"partial Linux F-key is swallowed", Csi("["), DecodeStatus::Dropped, ""},
       {"partial Konsole F-key is swallowed", Ss3("5"), DecodeStatus::Dropped, ""},

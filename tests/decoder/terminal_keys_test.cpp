@@ -422,7 +422,6 @@ TEST(TerminalKeys, AltPrefix) {
       {"Alt-0", Esc("0"), N(129)},
       {"Alt--", Esc("-"), N(130)},
       {"Alt-=", Esc("="), N(131)},
-      {"Alt-]", Esc("]"), N(27)},
       {"Alt-;", Esc(";"), N(39)},
       {"Alt-'", Esc("'"), N(40)},
       {"Alt-`", Esc("`"), N(41)},

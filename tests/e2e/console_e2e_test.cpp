@@ -144,6 +144,25 @@ TEST_F(ConsoleHostTest, KeysArriveAsPcKeyStrings) {
   }
 }
 
+// A terminal in a Latin-1 locale types "ü" as the one byte 0xFC: the PC
+// mode's code 129, and in the UTF-8 mode the UTF-8 of ü; bytes that would
+// be one character in UTF-8 are two characters there.
+TEST_F(ConsoleHostTest, AnEightBitLocaleTypesItsOwnCharacters) {
+  PtyOptions options = TestOptions();
+  options.extraEnv.push_back("LC_ALL=de_DE.ISO-8859-1");
+  ASSERT_NO_FATAL_FAILURE(StartHost(options));
+  TypeBytes(pty, "\xfc");
+  EXPECT_TRUE(Echoed(1, " 129"));
+  TypeBytes(pty, "u");  // key 2: the UTF-8 mode, from the next read on
+  WaitQuiet(pty, 200);
+  TypeBytes(pty, "\xfc");
+  EXPECT_TRUE(Echoed(3, " 195 188"));
+  TypeBytes(pty, "\xc3\xa9");
+  EXPECT_TRUE(Echoed(5, " 194 169")) << "A-tilde, then the copyright sign";
+  TypeBytes(pty, "\x1b[200~\xe9\x1b[201~");
+  EXPECT_TRUE(Echoed(6, " 195 169")) << "a pasted e-acute";
+}
+
 TEST_F(ConsoleHostTest, OneChangedCellCostsAFewBytes) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
   std::size_t pageBytes = pty.log.size();
@@ -173,8 +192,9 @@ void TypeWithGaps(Pty& pty, const std::vector<std::string>& parts, int gapMs) {
   }
 }
 
-// A key or paste marker cut by a gap far longer than the Esc wait is still
-// one key or marker; inside a paste nothing is a key, Ctrl-C included.
+// A key, paste marker or terminal string cut by a gap far longer than the
+// Esc wait is still one key, marker or string; inside a paste nothing is a
+// key, Ctrl-C included.
 TEST_F(ConsoleHostTest, SplitKeysAndPasteMarkersWaitForTheirRest) {
   struct Case {
     const char* name;
@@ -187,6 +207,11 @@ TEST_F(ConsoleHostTest, SplitKeysAndPasteMarkersWaitForTheirRest) {
       {"paste start marker cut", {"\x1b[20", "0~e\r\x03f\x1b[201~", "\r"}, 3, " 13"},
       {"paste end marker cut", {"\x1b[200~cd\x1b[20", "1~", "\r"}, 3, " 13"},
       {"UTF-8 character cut", {"\xc3", "\xa9"}, 1, " 130"},
+      {"OSC answer cut after its introducer", {"\x1b]", "11;rgb:0000/0000/0000\x1b\\g"}, 1, " 103"},
+      {"DCS answer cut after its introducer", {"\x1bP", "1$r0 q\x1b\\j"}, 1, " 106"},
+      {"APC answer cut after its introducer", {"\x1b_", "Gi=1;OK\x1b\\k"}, 1, " 107"},
+      {"PM cut after its introducer", {"\x1b^", "pm\x1b\\l"}, 1, " 108"},
+      {"SOS cut after its introducer", {"\x1bX", "sos\x1b\\n"}, 1, " 110"},
   };
   ASSERT_NO_FATAL_FAILURE(StartHost());
   int count = 0;

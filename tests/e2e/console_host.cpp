@@ -127,7 +127,7 @@ void ForkAFailingHelper() {
 // c: mouse reporting on
 // o / i: thin / half-cell cursor          h / v: hide / show the cursor
 // w: flip the cell at row 12 column 40    b: the bell
-// m: move the cursor to row 10 column 30
+// m: move the cursor to row 10 column 30  u: the UTF-8 text mode
 bool Act(const std::string& key) {
   if (key.size() != 1) return false;
   switch (key[0]) {
@@ -147,6 +147,7 @@ bool Act(const std::string& key) {
     case 'w': FlipCell(); return true;
     case 'b': Beep(); return true;
     case 'm': Locate(10, 30); return true;
+    case 'u': SetTextMode(TextMode::Utf8); return true;
     default: return false;
   }
 }

@@ -199,8 +199,8 @@ TEST(Utf8DemoLocale, AnEightBitLocaleGetsAQuestionMarkPerCellAndNoByteAbove127) 
   options.extraEnv.push_back("LC_ALL=de_DE.ISO-8859-1");
   ASSERT_TRUE(StartDemo(pty, options, {"--utf8"}));
   TypeKey(pty, VTERM_KEY_DOWN);
-  TypeText(pty, "José 東");  // é's second byte would be a C1 control in Latin-1
-  ASSERT_TRUE(WaitForText(pty, 5, 50, "Jos? ?? "));
+  TypeBytes(pty, "Jos\xe9 \xbd");  // as a Latin-1 terminal types "José ½"
+  ASSERT_TRUE(WaitForText(pty, 5, 50, "Jos? ? "));
   TypeKey(pty, FunctionKey(10), VTERM_MOD_CTRL);
   ASSERT_TRUE(WaitForResults(pty));
   TypeText(pty, "x");

@@ -1,12 +1,14 @@
 // The renderer in the UTF-8 text mode, checked by its effect on libvterm:
 // code points and wide characters land in the cells the model says, and no
 // control ever leaves, whatever the cells hold.
+#include "console/output_charset.h"
 #include "console/render.h"
 #include "console/screen_ops.h"
 #include "tests/terminal/emulator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace morvane {
@@ -111,6 +113,19 @@ TEST_F(RenderUtf8, CellsHoldingNoPrintableCharacterShowAsReplacement) {
   std::string bytes = term.Render(m);
   EXPECT_EQ(FindStrayControl(bytes), "");
   for (int c = 1; c < col; ++c) EXPECT_EQ(test::CellAt(term.emu, 1, c).ch, 0xFFFD) << "cell " << c;
+}
+
+TEST_F(RenderUtf8, AnEightBitLocaleGetsAQuestionMarkPerCell) {
+  detail::ByteGlyphs latin1 = detail::GlyphsFor("ISO-8859-1");
+  Term term(25, 80, true);
+  term.caps.glyphs = &latin1;
+  ScreenModel m;
+  WriteAt(m, 1, 1, "Jos\u00e9 \u6771!");
+  std::string bytes = term.Render(m);
+  const char32_t want[] = {U'J', U'o', U's', U'?', U' ', U'?', U'?', U'!'};
+  for (int c = 1; c <= 8; ++c) EXPECT_EQ(test::CellAt(term.emu, 1, c).ch, want[c - 1]) << "cell " << c;
+  EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; }),
+            0);
 }
 
 TEST_F(RenderUtf8, ModelWritesWideCharactersAsTwoCells) {

@@ -19,7 +19,8 @@
 // colour, cells in other colours than the last ClearScreen's then reversed.
 // Glyphs go out as UTF-8, or, in a locale whose character set is neither
 // UTF-8 nor plain ASCII, as one printable byte of that set each (an ASCII
-// stand-in for a glyph it lacks).
+// stand-in for a glyph it lacks); typed and pasted bytes are then read as
+// the characters of that set too.
 //
 // Key strings: empty when no key waits; one character for an ordinary key
 // (codes 1-255); for an extended key a NUL followed by the character whose
@@ -155,7 +156,9 @@ MORVANE_API bool OpenConsole(std::string* error = nullptr);
 MORVANE_API void OpenHeadlessConsole();
 
 // Restores the terminal exactly as it was found (or ends headless mode).
-// Safe to call more than once. Also runs at normal program exit.
+// Safe to call more than once. Also runs at normal program exit. Keys
+// still queued are dropped and wiped: the console zeroes every buffer
+// input has passed through as the bytes move on, and all of them here.
 MORVANE_API void CloseConsole();
 
 // True once the console's input is gone: end of file, hang-up or a read
@@ -206,7 +209,7 @@ MORVANE_API void Beep();
 
 // Queues bytes exactly as a terminal would send them (for example "\x1b[C"
 // for the Right arrow, "\x7f" for Backspace); they are decoded as on a real
-// terminal, each call to its end. An ESC followed by more bytes in the same
+// terminal (a UTF-8 one, whatever the locale), each call to its end. An ESC followed by more bytes in the same
 // call starts a sequence or an Alt key, so an Esc key must be the last byte
 // of its call; a lone ESC there counts as the Esc key. Keys not used by one
 // EditFields call stay queued for the next.

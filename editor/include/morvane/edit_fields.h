@@ -135,7 +135,8 @@ struct MORVANE_API FieldOptions {
   // last character as blanks); the text is kept and returned as typed.
   // Ctrl-F4 copies nothing (bell), so the secret never reaches the copy
   // buffer; Ctrl-F5 into the field works. Every copy of the text the editor
-  // makes for itself is wiped before EditFields returns.
+  // makes for itself is wiped before EditFields returns, and so is each
+  // console buffer its typed or pasted bytes went through.
   bool hidden = false;
   // Letters typed or pasted are stored in upper case (the starting text
   // stays as given).

@@ -1,0 +1,58 @@
+// Typed and pasted bytes in an 8-bit locale's character set.
+//
+// A terminal set up for ISO-8859-1, KOI8-R and the like sends each
+// character beyond ASCII as one byte of that set (a paste too: the terminal
+// converts it), so such a byte is looked up here rather than read as UTF-8,
+// where it would be dropped as a bad byte or, with the next one, make some
+// other character. iconv builds the table once, from the same locale the
+// output side draws for.
+#include "input_charset.h"
+
+#include "output_charset.h"
+#include "unicode.h"
+
+#include <iconv.h>
+
+namespace morvane::detail {
+
+namespace {
+
+// Below U+00A0 a byte above 127 can only be a C1 control.
+constexpr char32_t kFirstHighCharacter = 0xA0;
+
+}  // namespace
+
+InputCharset InputCharsetFor(const std::string& codeset) {
+  InputCharset charset;
+  iconv_t cd = iconv_open("UTF-8", codeset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return charset;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    char in = static_cast<char>(byte);
+    char* inPtr = &in;
+    std::size_t inLeft = 1;
+    char out[8];
+    char* outPtr = out;
+    std::size_t outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+    bool whole = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+                 inLeft == 0 && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == 0;
+    if (!whole || outPtr == out) continue;
+    std::string_view utf8(out, static_cast<std::size_t>(outPtr - out));
+    Utf8Char ch = ReadUtf8Char(utf8);
+    if (ch.valid && ch.length == utf8.size() && ch.codePoint >= kFirstHighCharacter &&
+        IsPrintableChar(ch.codePoint)) {
+      charset.high[static_cast<std::size_t>(byte - 0x80)] = ch.codePoint;
+    }
+  }
+  iconv_close(cd);
+  return charset;
+}
+
+const InputCharset* InputCharsetForLocale() {
+  static const std::string codeset = LocaleCodeset();
+  if (StaysUtf8(codeset)) return nullptr;
+  static const InputCharset charset = InputCharsetFor(codeset);
+  return &charset;
+}
+
+}  // namespace morvane::detail

@@ -1,0 +1,80 @@
+// The window a smaller terminal shows of the page: where it stands, and
+// what the terminal shows after it moved.
+#include "window.h"
+
+#include "screen_ops.h"
+#include "text_mode.h"
+#include "unicode.h"
+
+#include <algorithm>
+
+namespace morvane::detail {
+
+namespace {
+
+// A cell colour no model cell has: nothing is known of what the terminal
+// shows there.
+constexpr Cell kUnknownCell{0, 0xFF, 0xFF};
+
+// The origin along one axis: where it was, kept inside the page for a
+// window of `span` cells (a terminal of at least the page's size has the
+// whole page), then moved the least to hold `cursor`.
+int Origin(int was, int span, int pageSize, int cursor) {
+  if (span >= pageSize || span <= 0) return 1;
+  int origin = std::clamp(was, 1, pageSize - span + 1);
+  if (cursor < origin) return cursor;
+  if (cursor > origin + span - 1) return cursor - span + 1;
+  return origin;
+}
+
+// The terminal's cells stay where they are while the window moves over
+// the page by (rows, cols): each shown cell now stands for the page cell
+// that far from the one it stood for. Halves of wide characters and cells
+// the window did not show before become unknown, and so does the cursor's
+// position, so that the next update paints them.
+void CarryShownCells(ShownState& shown, int rows, int cols) {
+  auto was = shown.cells;
+  shown.cells.fill(kUnknownCell);
+  int bottom = std::min(shown.top + shown.rows - 1, kScreenRows);
+  int right = std::min(shown.left + shown.cols - 1, kScreenCols);
+  for (int row = shown.top; row <= bottom; ++row) {
+    for (int col = shown.left; col <= right; ++col) {
+      int fromRow = row - rows;
+      int fromCol = col - cols;
+      if (fromRow < 1 || fromRow > kScreenRows || fromCol < 1 || fromCol > kScreenCols) continue;
+      const Cell& cell = was[(fromRow - 1) * kScreenCols + (fromCol - 1)];
+      bool widePart = Utf8Mode() && (cell.ch == kWideRightHalf || CharWidth(cell.ch) == 2);
+      if (!widePart) shown.cells[(row - 1) * kScreenCols + (col - 1)] = cell;
+    }
+  }
+  shown.cursorRow = 0;
+  shown.cursorCol = 0;
+}
+
+}  // namespace
+
+bool PlaceWindow(const ScreenModel& want, ShownState& shown) {
+  int top = Origin(shown.top, shown.rows, kScreenRows, want.cursorRow);
+  int left = Origin(shown.left, shown.cols, kScreenCols, want.cursorCol);
+  if (top == shown.top && left == shown.left) return false;
+  int rows = top - shown.top;
+  int cols = left - shown.left;
+  shown.top = top;
+  shown.left = left;
+  if (shown.valid) CarryShownCells(shown, rows, cols);
+  return true;
+}
+
+void RenderWindow(ScreenModel& want, ShownState& shown, const TerminalCaps& caps, std::string& out) {
+  if (PlaceWindow(want, shown)) MarkAllTouched(want);
+  RenderChanges(want, shown, caps, out);
+}
+
+std::string ClickThroughWindow(std::string key, const ShownState& shown) {
+  std::optional<MouseClick> click = ParseMouseClick(key);
+  if (!click || (shown.top == 1 && shown.left == 1)) return key;
+  // The terminal is no larger than the window there, so the page cell exists.
+  return MouseClickKey(click->row + shown.top - 1, click->col + shown.left - 1);
+}
+
+}  // namespace morvane::detail

@@ -219,7 +219,7 @@ void WriteCell(const Job& job, Paint& p, int row, int col) {
   Glyph glyph = GlyphOf(job, cell.ch);
   bool wide = Utf8Mode() && col < kScreenCols &&
               job.want.At(row, col + 1).ch == kWideRightHalf;
-  if ((wide && col >= job.right) || (Utf8Mode() && cell.ch == kWideRightHalf)) {
+  if ((wide && col >= job.right) || (cell.ch == kWideRightHalf && col == job.left && col > 1)) {
     // The window cuts the character in two: a blank stands for the half
     // the terminal shows.
     glyph = GlyphOf(job, U' ');
@@ -299,10 +299,9 @@ void Approach(const Job& job, Paint& p, int row, int col) {
 
       pen = PenOf(cell);
     }
-    if (wide) rewrite = std::numeric_limits<std::size_t>::max();
     rewrite += ColorChangeBytes(job, pen, target);
     std::size_t move = MoveBytes(job, row, s.cursorCol, row, col) + ColorChangeBytes(job, PenOf(s), target);
-    if (rewrite <= move) {
+    if (!wide && rewrite <= move) {
       for (int k = s.cursorCol; k < col; ++k) WriteCell(job, p, row, k);
       return;
     }

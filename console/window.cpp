@@ -7,6 +7,7 @@
 #include "unicode.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace morvane::detail {
 
@@ -18,13 +19,26 @@ constexpr Cell kUnknownCell{0, 0xFF, 0xFF};
 
 // The origin along one axis: where it was, kept inside the page for a
 // window of `span` cells (a terminal of at least the page's size has the
-// whole page), then moved the least to hold `cursor`.
-int Origin(int was, int span, int pageSize, int cursor) {
+// whole page), then moved the least to hold cells `low` to `high` (high -
+// low < span).
+int Origin(int was, int span, int pageSize, int low, int high) {
   if (span >= pageSize || span <= 0) return 1;
   int origin = std::clamp(was, 1, pageSize - span + 1);
-  if (cursor < origin) return cursor;
-  if (cursor > origin + span - 1) return cursor - span + 1;
+  if (high > origin + span - 1) origin = high - span + 1;
+  if (low < origin) origin = low;
   return origin;
+}
+
+// The columns the window must hold: the cursor's, and before it as much
+// as fits of what was written on its row since the last update, so that a
+// line written before a wait (the cursor just after it) shows, not only
+// the blank after its end.
+std::pair<int, int> ColumnsToHold(const ScreenModel& want, int span) {
+  int cursor = want.cursorCol;
+  const ScreenModel::ChangedSpan& written = want.changed[want.cursorRow - 1];
+  int low = cursor;
+  if (written.first != 0 && written.first < cursor) low = std::max<int>(written.first, cursor - span + 1);
+  return {low, cursor};
 }
 
 // The terminal's cells stay where they are while the window moves over
@@ -54,8 +68,9 @@ void CarryShownCells(ShownState& shown, int rows, int cols) {
 }  // namespace
 
 bool PlaceWindow(const ScreenModel& want, ShownState& shown) {
-  int top = Origin(shown.top, shown.rows, kScreenRows, want.cursorRow);
-  int left = Origin(shown.left, shown.cols, kScreenCols, want.cursorCol);
+  int top = Origin(shown.top, shown.rows, kScreenRows, want.cursorRow, want.cursorRow);
+  auto [low, high] = ColumnsToHold(want, shown.cols);
+  int left = Origin(shown.left, shown.cols, kScreenCols, low, high);
   if (top == shown.top && left == shown.left) return false;
   int rows = top - shown.top;
   int cols = left - shown.left;

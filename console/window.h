@@ -3,10 +3,12 @@
 // A terminal of fewer than 25 rows or 80 columns shows a window of the page
 // as large as the terminal. Each time the terminal is brought up to date the
 // window moves, by the least amount needed, so that it holds the cursor's
-// position (visible or hidden): typing along a field moves it a column at a
-// time only where the cursor would leave it, a write on row 25 before a wait
-// brings row 25 into view. On a terminal of the page's size or larger the
-// window is the whole page and never moves.
+// position (visible or hidden) and, as far as it fits, what was written on
+// the cursor's row to the left of it since the last update: typing along a
+// field moves it a column at a time only where the cursor would leave it, a
+// line written on row 25 before a wait comes into view with the cursor after
+// it. On a terminal of the page's size or larger the window is the whole
+// page and never moves.
 #pragma once
 
 #include "render.h"
@@ -17,9 +19,10 @@
 
 namespace morvane::detail {
 
-// Moves the window of `shown` (shown.top, shown.left) to hold `want`'s
-// cursor inside the page, by the least amount needed from where it was;
-// after a resize too (then `shown` is not valid and is repainted anyway).
+// Moves the window of `shown` (shown.top, shown.left) inside the page, by
+// the least amount needed from where it was, to hold `want`'s cursor and
+// the cells written before it on its row (the model's touched marks); after
+// a resize too (then `shown` is not valid and is repainted anyway).
 // What the terminal shows is carried along, so that an update after a move
 // repaints only the cells whose content changed. True when it moved.
 bool PlaceWindow(const ScreenModel& want, ShownState& shown);

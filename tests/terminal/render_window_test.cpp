@@ -77,6 +77,8 @@ TEST(RenderWindow, MovesTheLeastToHoldTheCursor) {
     int top, left;   // the window before
     int cursorRow, cursorCol;
     int wantTop, wantLeft;
+    int writtenFirst = 0;  // columns written on the cursor's row since the last update
+    int writtenLast = 0;
   } const cases[] = {
       {"80x25 never moves", 25, 80, 1, 1, 25, 80, 1, 1},
       {"larger never moves", 30, 100, 1, 1, 25, 80, 1, 1},
@@ -93,6 +95,11 @@ TEST(RenderWindow, MovesTheLeastToHoldTheCursor) {
       {"80x24 after 60x20", 24, 80, 6, 1, 25, 31, 2, 1},
       {"1x1 is the cursor's cell", 1, 1, 1, 1, 25, 80, 25, 80},
       {"1x1 again", 1, 1, 25, 80, 3, 44, 3, 44},
+      {"40x12, a line written before the cursor shows", 12, 40, 1, 35, 25, 32, 14, 1, 1, 80},
+      {"40x12, as much of it as fits", 12, 40, 1, 41, 25, 60, 14, 21, 3, 59},
+      {"40x12, a typed character is already in view", 12, 40, 1, 11, 5, 51, 1, 12, 50, 50},
+      {"40x12, text after the cursor pulls nothing", 12, 40, 1, 41, 5, 50, 1, 41, 50, 80},
+      {"1x1, the cursor wins", 1, 1, 25, 31, 25, 32, 25, 32, 3, 31},
   };
   for (const Case& c : cases) {
     ShownState shown;
@@ -102,6 +109,7 @@ TEST(RenderWindow, MovesTheLeastToHoldTheCursor) {
     shown.left = c.left;
     ScreenModel m;
     ModelLocate(m, c.cursorRow, c.cursorCol, 0, std::nullopt, std::nullopt);
+    if (c.writtenFirst != 0) detail::MarkTouched(m, c.cursorRow, c.writtenFirst, c.writtenLast);
     bool moved = PlaceWindow(m, shown);
     EXPECT_EQ(shown.top, c.wantTop) << c.what;
     EXPECT_EQ(shown.left, c.wantLeft) << c.what;

@@ -1,6 +1,12 @@
 // The renderer: the screen model to terminal bytes, as the difference from
 // what the terminal is known to show.
 //
+// It draws the part of the page in the window ShownState names (its top
+// left page cell, as large as the terminal; window.cpp moves it): positions
+// are page positions throughout and become the terminal's own only in the
+// cursor moves, so the whole page on an 80x25 or larger terminal gives the
+// same bytes as ever.
+//
 // A render has up to four parts, in this order:
 //   1. Only for a full repaint: hide the cursor and clear the screen, in the
 //      page's most common blank colours when the terminal erases in the
@@ -30,7 +36,6 @@
 // width tables differ misplaces nothing else. Colours go out as palette
 // numbers, as the PC's RGB values, or not at all (then cells off the page's
 // colours are reversed), as TerminalCaps says. Auto-wrap is off while the
-
 // console runs; even so a write into the terminal's last column leaves the
 // cursor's position unknown (the pending-wrap state differs between
 // terminals), and the next move is an absolute one.

@@ -63,11 +63,12 @@ struct WindowTest : E2eTest {
   }
 
   // Starts the demo on a terminal of `rows` x `cols` and waits for the
-  // cursor in field 1 (page 3,44) at terminal column `cursorCol`.
+  // cursor in field 1 (page 3,44) at terminal column `cursorCol` (and row 3,
+  // or the last row of a terminal of fewer).
   void StartAt(int rows, int cols, int cursorCol) {
     Start(MORVANE_DEMO, TestOptions(rows, cols));
     ASSERT_TRUE(WaitFor(pty, [&](const Pty& p) {
-      return p.cursorVisible && CursorRow(p) == 3 && CursorCol(p) == cursorCol;
+      return p.cursorVisible && CursorRow(p) == std::min(3, rows) && CursorCol(p) == cursorCol;
     })) << ScreenDump(pty);
     WaitQuiet(pty, 100);
   }
@@ -151,6 +152,43 @@ TEST_F(WindowTest, At40x12TheWindowFollowsTheTyping) {
   Items items{"", typed, "", "", edited, "", "", ""};
   EXPECT_TRUE(ShowsWindow(pty, ResultsPage(items), 14, 1));
   ASSERT_NO_FATAL_FAILURE(PressKeyAndExpectPromptBelow(items, 14, 1));
+}
+
+// Down to 1x1 the demo runs to its end: the window holds the cursor in
+// field 1 and then in field 8, the results page comes and a key ends it,
+// and nothing scrolls before the way out.
+TEST_F(WindowTest, TinyTerminalsRunTheWholeSession) {
+  struct Size {
+    int rows, cols;
+  } const sizes[] = {{1, 1}, {1, 80}, {25, 1}, {3, 2}, {12, 40}};
+  // The window's origin along one axis once it holds `cursor`, from 1.
+  auto origin = [](int cursor, int span) { return cursor > span ? cursor - span + 1 : 1; };
+  for (Size size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    ClosePty(pty);
+    pty = Pty{};
+    ASSERT_NO_FATAL_FAILURE(StartAt(size.rows, size.cols, std::min(44, size.cols)));
+    EXPECT_TRUE(ShowsWindow(pty, HelpPage(credit), origin(3, size.rows), origin(44, size.cols)));
+    TypeText(pty, "12");
+    TypeKey(pty, VTERM_KEY_PAGEDOWN);
+    // Field 8 at page 17,5: the window moves down to it, and left to it
+    // from where typing in field 1 took it.
+    int top = origin(17, size.rows);
+    int left = std::min(origin(46, size.cols), 5);
+    ASSERT_TRUE(WaitFor(pty, [&](const Pty& p) {
+      return p.cursorVisible && CursorRow(p) == 17 - top + 1 && CursorCol(p) == 5 - left + 1;
+    })) << ScreenDump(pty);
+    WaitQuiet(pty, 50);
+    EXPECT_TRUE(ShowsWindow(pty, HelpPage(credit, {"12"}), top, left));
+    TypeKey(pty, VTERM_KEY_ENTER);  // the last field: finished
+    ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return !p.cursorVisible; }));
+    WaitQuiet(pty, 100);
+    EXPECT_EQ(pty.scrolledLines, 0u);
+    TypeText(pty, "x");
+    ASSERT_TRUE(WaitExit(pty)) << DescribeStatus(pty.status);
+    EXPECT_TRUE(EndedWith(pty, "exit 0"));
+    EXPECT_TRUE(TerminalRestored(pty));
+  }
 }
 
 // Resizes in both directions, while editing and while the results page

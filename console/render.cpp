@@ -58,11 +58,6 @@ namespace morvane::detail {
 
 namespace {
 
-// A cell colour that no model cell has: the terminal shows the cell in its
-// default colours, or nothing is known about it.
-constexpr std::uint8_t kUnknownShade = 0xFF;
-constexpr Cell kUnknownCell{0, kUnknownShade, kUnknownShade};
-
 // Writing cells again instead of moving over them only pays for a few.
 constexpr int kMaxRewriteGap = 4;
 // Longer updates hide the cursor while they are drawn, so that it does not

@@ -24,6 +24,10 @@ struct TerminalCaps {
   const ByteGlyphs* glyphs = nullptr;
 };
 
+// A shown cell of a colour no model cell has: the terminal shows the cell
+// in its default colours, or nothing is known about it.
+inline constexpr Cell kUnknownCell{0, 0xFF, 0xFF};
+
 // What the terminal is known to show. `valid` false means nothing is known
 // (start, resize, resume): the next render repaints everything.
 struct ShownState {

@@ -13,10 +13,6 @@ namespace morvane::detail {
 
 namespace {
 
-// A cell colour no model cell has: nothing is known of what the terminal
-// shows there.
-constexpr Cell kUnknownCell{0, 0xFF, 0xFF};
-
 // The origin along one axis: where it was, kept inside the page for a
 // window of `span` cells (a terminal of at least the page's size has the
 // whole page), then moved the least to hold cells `low` to `high` (high -
@@ -42,10 +38,10 @@ std::pair<int, int> ColumnsToHold(const ScreenModel& want, int span) {
 }
 
 // The terminal's cells stay where they are while the window moves over
-// the page by (rows, cols): each shown cell now stands for the page cell
-// that far from the one it stood for. Halves of wide characters and cells
-// the window did not show before become unknown, and so does the cursor's
-// position, so that the next update paints them.
+// the page by (rows, cols): each cell the terminal shows now stands for the
+// page cell that far from the one it stood for. Halves of wide characters
+// become unknown (the next update paints them whole, or blank where the
+// window cuts them), and so does the cursor's position.
 void CarryShownCells(ShownState& shown, int rows, int cols) {
   auto was = shown.cells;
   shown.cells.fill(kUnknownCell);

@@ -31,7 +31,7 @@ int Origin(int was, int span, int pageSize, int low, int high) {
 // the blank after its end.
 std::pair<int, int> ColumnsToHold(const ScreenModel& want, int span) {
   int cursor = want.cursorCol;
-  const ScreenModel::ChangedSpan& written = want.changed[want.cursorRow - 1];
+  const ScreenModel::ChangedSpan& written = want.changed[std::clamp(want.cursorRow, 1, kScreenRows) - 1];
   int low = cursor;
   if (written.first != 0 && written.first < cursor) low = std::max<int>(written.first, cursor - span + 1);
   return {low, cursor};

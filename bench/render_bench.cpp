@@ -1,8 +1,10 @@
 // The renderer on its own: what bringing the terminal up to date costs after
 // one typed character, looking at the touched cells only (as the console
-// does) and, for comparison, comparing the whole page.
+// does) and, for comparison, comparing the whole page; and an update in
+// which the window a 40x12 terminal shows of the page moves a column.
 #include "console/render.h"
 #include "console/screen_ops.h"
+#include "console/window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,5 +64,27 @@ void BM_UpdateAfterTypedCharacterWholePage(benchmark::State& state) {
   UpdateAfterTypedCharacter<false>(state);
 }
 BENCHMARK(BM_UpdateAfterTypedCharacterWholePage);
+
+// A 40x12 terminal: the cursor goes from column 61 to 21 and back, and each
+// time the window moves one column to hold it, repainting what changed.
+void BM_UpdateWhenTheWindowMoves(benchmark::State& state) {
+  ScreenModel m = FormPage();
+  detail::ShownState shown;
+  shown.rows = 12;
+  shown.cols = 40;
+  detail::TerminalCaps caps;
+  std::string out;
+  detail::RenderWindow(m, shown, caps, out);
+  bool right = false;
+  for (auto _ : state) {
+    right = !right;
+    detail::ModelLocate(m, 5, right ? 61 : 21, std::nullopt, std::nullopt, std::nullopt);
+    out.clear();
+    detail::RenderWindow(m, shown, caps, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UpdateWhenTheWindowMoves);
 
 }  // namespace

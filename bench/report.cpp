@@ -64,6 +64,14 @@ std::string BytesRange(const KeyFigures& k) {
   return " (" + std::to_string(k.minBytes) + "–" + std::to_string(k.maxBytes) + ")";
 }
 
+// The per-key figures behind a "bytes per typed character" row of `f`.
+const KeyFigures& KeysBehind(const std::string& figure, const Figures& f) {
+  for (const SizedKeyFigures& sized : f.overwriteOnSmaller) {
+    if (figure.find("terminal of " + SizeName(sized.rows, sized.cols)) != std::string::npos) return sized.keys;
+  }
+  return figure.find("overwrite") != std::string::npos ? f.overwrite : f.insert;
+}
+
 std::vector<Row> Rows(const ReportInput& in) {
   const Figures& d = in.demo;
   const Figures& p = in.peer;
@@ -90,6 +98,18 @@ std::vector<Row> Rows(const ReportInput& in) {
               IfKeys(p, p.overwrite, p.overwrite.medianBytes), 0, "1", std::nullopt};
   owBytes.met = AtMost(owBytes.demo, 1.0);
   add(owBytes);
+  // The same typing on smaller terminals: where the window onto the page
+  // does not move a character is still one byte; where it moves (at 40
+  // columns, once, on the first letter) the cells that change are repainted.
+  for (const SizedKeyFigures& sized : d.overwriteOnSmaller) {
+    bool stays = sized.cols >= 80;
+    Row row{"overwrite, mid-field, terminal of " + SizeName(sized.rows, sized.cols) + " (" +
+                (stays ? "the window never moves" : "the window moves on the first letter") +
+                "): bytes per typed character (median)",
+            IfKeys(d, sized.keys, sized.keys.medianBytes), std::nullopt, 0, "1", std::nullopt};
+    row.met = AtMost(row.demo, 1.0);
+    add(row);
+  }
   Row owMs{"overwrite: key to first byte, ms (median)",
            IfKeys(d, d.overwrite, d.overwrite.medianLatencyMs),
            IfKeys(p, p.overwrite, p.overwrite.medianLatencyMs), 3, "≤ peer", std::nullopt};
@@ -177,9 +197,8 @@ void AppendTable(std::string& out, const ReportInput& in) {
     std::string demo = Number(row.demo, row.decimals);
     std::string peer = Number(row.peer, row.decimals);
     if (row.figure.find("bytes per typed") != std::string::npos) {
-      const bool overwrite = row.figure.find("overwrite") != std::string::npos;
-      if (row.demo) demo += BytesRange(overwrite ? in.demo.overwrite : in.demo.insert);
-      if (row.peer) peer += BytesRange(overwrite ? in.peer.overwrite : in.peer.insert);
+      if (row.demo) demo += BytesRange(KeysBehind(row.figure, in.demo));
+      if (row.peer) peer += BytesRange(KeysBehind(row.figure, in.peer));
     }
     out += "| " + row.figure + " | " + demo + " | " + peer + " | " + Ratio(row.demo, row.peer) +
            " | " + row.target + " | " + Verdict(row.met) + " |\n";
@@ -234,6 +253,11 @@ void AppendMethod(std::string& out, const ReportInput& in) {
          " single letters, each followed by Left so the cursor stays in the middle of the field. "
          "Bytes are all the bytes a letter caused; time is from writing it to the first byte "
          "read back.\n";
+  out += "- **Overwrite on a smaller terminal**: the same keys to the demo alone, in a session "
+         "of its own on a terminal of 80×24 and one of 40×12, where it shows a window onto its "
+         "80×25 page that holds the cursor. At 80×24 field 2 is always in the window; at 40×12 "
+         "the first letter after the twelve moves it one column on, and the Left and the letters "
+         "after it stay inside it.\n";
   out += "- **Typing at the limit**: in the middle of field 2, " + std::to_string(o.limitKeys) +
          " letters, each followed by Left, given to the programs and to the raw echo in turn; each "
          "letter is written once the last key's output has been quiet for 2 ms, and its first byte "

@@ -291,7 +291,7 @@ void MeasureEsc(PtySession& session, Figures& figures) {
   if (!figures.escShowedResults) figures.error += "Esc did not bring up the results page; ";
 }
 
-bool StartAndPaint(Subject& subject, const std::string& program);
+bool StartAndPaint(Subject& subject, const std::string& program, int rows = kRows, int cols = kCols);
 
 // Esc as a terminal speaking the kitty keyboard protocol sends it, after
 // answering the protocol's query the way such a terminal does: no wait.
@@ -310,11 +310,12 @@ void MeasureKittyEsc(const std::string& program, Figures& figures) {
   EndSession(subject.session, Millis(2000));
 }
 
-// Starts the program and reads its first paint. False if it never painted.
-bool StartAndPaint(Subject& subject, const std::string& program) {
+// Starts the program on a terminal of `rows` x `cols` and reads its first
+// paint. False if it never painted.
+bool StartAndPaint(Subject& subject, const std::string& program, int rows, int cols) {
   Figures& figures = subject.figures;
   auto start = Clock::now();
-  if (!StartOnPty(subject.session, program, {}, kRows, kCols, "xterm-256color", &figures.error)) {
+  if (!StartOnPty(subject.session, program, {}, rows, cols, "xterm-256color", &figures.error)) {
     return false;
   }
   OutputSpan paint = ReadUntilQuiet(subject.session, kPaintQuiet, Millis(10000));
@@ -338,7 +339,21 @@ std::optional<std::size_t> PaintBytesWith(const std::string& program, const std:
   return paint.bytes;
 }
 
+// The overwrite figures of `program` on a terminal of `rows` x `cols`, in
+// a session of its own.
+std::optional<SizedKeyFigures> MeasureOverwriteOn(const std::string& program, int rows, int cols,
+                                                  int samples) {
+  Subject subject;
+  if (!StartAndPaint(subject, program, rows, cols)) return std::nullopt;
+  std::vector<Subject*> one{&subject};
+  MeasureOverwrite(one, samples);
+  EndSession(subject.session, Millis(0));
+  return SizedKeyFigures{rows, cols, subject.figures.overwrite};
+}
+
 }  // namespace
+
+std::string SizeName(int rows, int cols) { return std::to_string(cols) + "×" + std::to_string(rows); }
 
 Figures RunMixedScriptPaste(const std::string& demo, const std::vector<std::string>& args,
                             std::size_t length) {
@@ -389,6 +404,10 @@ std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
   for (Subject* s : live) EndSession(s->session, Millis(2000));
   if (!live.empty() && live.front() == &subjects.front()) {
     MeasureKittyEsc(programs.front(), subjects.front().figures);
+    for (auto [rows, cols] : kSmallerTerminals) {
+      auto sized = MeasureOverwriteOn(programs.front(), rows, cols, options.keySamples);
+      if (sized) subjects.front().figures.overwriteOnSmaller.push_back(*sized);
+    }
   }
   for (Subject* s : live) s->figures.paintBytesTruecolor = PaintBytesWith(s->program, {"COLORTERM=truecolor"});
   std::vector<Figures> figures;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvane::bench {
@@ -30,6 +31,16 @@ struct LimitFigures {
   double medianLatencyUs = 0;        // key written to first byte read
   std::optional<double> cpuUsPerKey;  // the program's own CPU time per key
 };
+
+// Per-key figures taken on a terminal of another size than the page's.
+struct SizedKeyFigures {
+  int rows = 0;
+  int cols = 0;
+  KeyFigures keys;
+};
+
+// "80×24": how a terminal size is named on the page.
+std::string SizeName(int rows, int cols);
 
 struct Figures {
   bool ran = false;
@@ -56,6 +67,10 @@ struct Figures {
   // protocol's query (`CSI ? 1 u`) and sends Esc as `CSI 27 u`; measured for
   // the first program only (the peer does not speak the protocol).
   std::optional<double> kittyEscMs;
+  // The overwrite figures again, each in a session of its own on a terminal
+  // smaller than the page (the demo shows a window onto it there); for the
+  // first program only.
+  std::vector<SizedKeyFigures> overwriteOnSmaller;
 
   std::optional<double> idleCpuPercent;  // of one core over the idle time
   std::optional<double> idleWakeupsPerSecond;
@@ -80,6 +95,12 @@ struct ScenarioOptions {
 // into field 2. Fills the paste figures of the result (ran: it settled).
 Figures RunMixedScriptPaste(const std::string& demo, const std::vector<std::string>& args,
                             std::size_t length);
+
+// The terminal sizes smaller than the page that the overwrite figures are
+// taken on as well: xterm's default, where the window never moves while
+// typing mid-field, and one narrower than field 2's end, where the first
+// letter moves it a column.
+inline constexpr std::pair<int, int> kSmallerTerminals[] = {{24, 80}, {12, 40}};
 
 // Runs the whole session against each program, each on its own 80x25
 // xterm-256color pseudo-terminal, and ends them. The per-key figures are

@@ -10,6 +10,7 @@
 #include "render.h"
 #include "screen_ops.h"
 #include "terminal.h"
+#include "window.h"
 
 #include <signal.h>
 
@@ -115,7 +116,10 @@ void DecodePending(bool settle) {
   while (!rest.empty()) {
     detail::DecodeResult r = detail::DecodeKey(rest, settle, console.decoder);
     if (r.status == detail::DecodeStatus::Incomplete) break;
-    if (r.status == detail::DecodeStatus::Key) QueueKey(std::move(r.key), console.decoder.inPaste);
+    if (r.status == detail::DecodeStatus::Key) {
+      // A click lands on the page cell the terminal showed where it was made.
+      QueueKey(detail::ClickThroughWindow(std::move(r.key), console.shown), console.decoder.inPaste);
+    }
     rest.remove_prefix(r.consumed == 0 ? 1 : r.consumed);
   }
   std::size_t used = console.pendingBytes.size() - rest.size();
@@ -139,13 +143,14 @@ void SettlePending() {
   detail::EndStalledInput(console.decoder);
 }
 
-// Sends the model's changes to the terminal.
+// Sends the model's changes to the terminal, through the window a smaller
+// terminal shows of the page.
 void Flush() {
   if (console.mode != Mode::Terminal) return;
   if (detail::TerminalTakeRepaint()) console.shown.valid = false;
   if (!console.shown.valid) detail::TerminalSize(&console.shown.rows, &console.shown.cols);
   console.out.clear();
-  detail::RenderChanges(console.model, console.shown, console.caps, console.out);
+  detail::RenderWindow(console.model, console.shown, console.caps, console.out);
   if (!console.out.empty()) detail::TerminalWrite(console.out);
 }
 

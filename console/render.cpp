@@ -1,6 +1,12 @@
 // The renderer: the screen model to terminal bytes, as the difference from
 // what the terminal is known to show.
 //
+// It draws the part of the page in the window ShownState names (its top
+// left page cell, as large as the terminal; window.cpp moves it): positions
+// are page positions throughout and become the terminal's own only in the
+// cursor moves, so the whole page on an 80x25 or larger terminal gives the
+// same bytes as ever.
+//
 // A render has up to four parts, in this order:
 //   1. Only for a full repaint: hide the cursor and clear the screen, in the
 //      page's most common blank colours when the terminal erases in the
@@ -30,7 +36,6 @@
 // width tables differ misplaces nothing else. Colours go out as palette
 // numbers, as the PC's RGB values, or not at all (then cells off the page's
 // colours are reversed), as TerminalCaps says. Auto-wrap is off while the
-
 // console runs; even so a write into the terminal's last column leaves the
 // cursor's position unknown (the pending-wrap state differs between
 // terminals), and the next move is an absolute one.
@@ -52,11 +57,6 @@
 namespace morvane::detail {
 
 namespace {
-
-// A cell colour that no model cell has: the terminal shows the cell in its
-// default colours, or nothing is known about it.
-constexpr std::uint8_t kUnknownShade = 0xFF;
-constexpr Cell kUnknownCell{0, kUnknownShade, kUnknownShade};
 
 // Writing cells again instead of moving over them only pays for a few.
 constexpr int kMaxRewriteGap = 4;
@@ -82,8 +82,12 @@ using Span = ScreenModel::ChangedSpan;
 struct Job {
   const ScreenModel& want;
   const TerminalCaps& caps;
-  int rows;  // the part of the page the terminal can show
-  int cols;
+  // The part of the page the terminal shows, in page positions: rows
+  // `top` to `bottom`, columns `left` to `right` (none when bottom < top).
+  int top;
+  int left;
+  int bottom;
+  int right;
   // The columns of each row that may differ from what the terminal shows
   // (first 0: none); everything else is known to be right already.
   std::array<Span, kScreenRows> look;
@@ -97,6 +101,12 @@ struct Paint {
 };
 
 int Index(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
+
+// Whether page column `col` is in the terminal's last column, where a write
+// leaves the cursor in the pending-wrap state.
+bool InLastColumn(const Job& job, const ShownState& shown, int col) {
+  return col - job.left + 1 >= shown.cols;
+}
 
 // Cells are compared as shown: a NUL looks like a space, and without colour
 // a cell is plain in the page's own colours and reversed in any others.
@@ -174,8 +184,16 @@ void SetPen(const Job& job, Paint& p, Pen pen) {
   p.shown.bg = pen.bg;
 }
 
-void MoveTo(Paint& p, int row, int col) {
-  AppendCursorMove(p.out, p.shown.cursorRow, p.shown.cursorCol, row, col);
+// A cursor move between page positions, in the terminal's own positions
+// (an unknown start, 0, stays unknown).
+void AppendMove(const Job& job, std::string& out, int fromRow, int fromCol, int toRow, int toCol) {
+  auto onTerminal = [](int pos, int origin) { return pos == 0 ? 0 : pos - origin + 1; };
+  AppendCursorMove(out, onTerminal(fromRow, job.top), onTerminal(fromCol, job.left),
+                   onTerminal(toRow, job.top), onTerminal(toCol, job.left));
+}
+
+void MoveTo(const Job& job, Paint& p, int row, int col) {
+  AppendMove(job, p.out, p.shown.cursorRow, p.shown.cursorCol, row, col);
   p.shown.cursorRow = row;
   p.shown.cursorCol = col;
 }
@@ -201,8 +219,10 @@ void WriteCell(const Job& job, Paint& p, int row, int col) {
   Glyph glyph = GlyphOf(job, cell.ch);
   bool wide = Utf8Mode() && col < kScreenCols &&
               job.want.At(row, col + 1).ch == kWideRightHalf;
-  if (wide && col >= job.cols) {
-    glyph = GlyphOf(job, U' ');  // a terminal this narrow has no room for it
+  if ((wide && col >= job.right) || (cell.ch == kWideRightHalf && col == job.left && col > 1)) {
+    // The window cuts the character in two: a blank stands for the half
+    // the terminal shows.
+    glyph = GlyphOf(job, U' ');
     wide = false;
   }
   BreakShownWide(p, row, col, wide ? 2 : 1);
@@ -214,7 +234,7 @@ void WriteCell(const Job& job, Paint& p, int row, int col) {
     p.shown.cursorCol = 0;
     return;
   }
-  if (col >= p.shown.cols) {
+  if (InLastColumn(job, p.shown, col)) {
     p.shown.cursorRow = 0;  // pending wrap: the position is not to be trusted
     p.shown.cursorCol = 0;
   } else {
@@ -228,7 +248,7 @@ void EraseRun(const Job& job, Paint& p, int row, int col, int count) {
   Cell cell = WantAt(job, row, col);
   SetPen(job, p, PenOf(cell));
   BreakShownWide(p, row, col, count);
-  if (col + count - 1 >= p.shown.cols) {
+  if (InLastColumn(job, p.shown, col + count - 1)) {
     AppendEraseLineEnd(p.out);
   } else {
     AppendEraseChars(p.out, count);
@@ -244,15 +264,15 @@ std::size_t ColorChangeBytes(const Job& job, Pen from, Pen to) {
   return bytes.size();
 }
 
-std::size_t MoveBytes(int fromRow, int fromCol, int toRow, int toCol) {
+std::size_t MoveBytes(const Job& job, int fromRow, int fromCol, int toRow, int toCol) {
   std::string bytes;
-  AppendCursorMove(bytes, fromRow, fromCol, toRow, toCol);
+  AppendMove(job, bytes, fromRow, fromCol, toRow, toCol);
   return bytes.size();
 }
 
-std::size_t EraseBytes(const ShownState& shown, int col, int count) {
+std::size_t EraseBytes(const Job& job, const ShownState& shown, int col, int count) {
   std::string bytes;
-  if (col + count - 1 >= shown.cols) {
+  if (InLastColumn(job, shown, col + count - 1)) {
     AppendEraseLineEnd(bytes);
   } else {
     AppendEraseChars(bytes, count);
@@ -279,21 +299,26 @@ void Approach(const Job& job, Paint& p, int row, int col) {
 
       pen = PenOf(cell);
     }
-    if (wide) rewrite = std::numeric_limits<std::size_t>::max();
     rewrite += ColorChangeBytes(job, pen, target);
-    std::size_t move = MoveBytes(row, s.cursorCol, row, col) + ColorChangeBytes(job, PenOf(s), target);
-    if (rewrite <= move) {
+    std::size_t move = MoveBytes(job, row, s.cursorCol, row, col) + ColorChangeBytes(job, PenOf(s), target);
+    if (!wide && rewrite <= move) {
       for (int k = s.cursorCol; k < col; ++k) WriteCell(job, p, row, k);
       return;
     }
   }
-  MoveTo(p, row, col);
+  MoveTo(job, p, row, col);
+}
+
+// The first column of `row` to look at; 0 when none.
+int FirstLooked(const Job& job, int row) {
+  const Span& span = job.look[row - 1];
+  return span.first == 0 ? 0 : std::max<int>(span.first, job.left);
 }
 
 // The last column of `row` to look at; 0 when none.
 int LastLooked(const Job& job, int row) {
   const Span& span = job.look[row - 1];
-  return span.first == 0 ? 0 : std::min<int>(span.last, job.cols);
+  return span.first == 0 ? 0 : std::min<int>(span.last, job.right);
 }
 
 // The next selected cell of `row` from `col` on; past the visible columns
@@ -302,7 +327,7 @@ template <class Selected>
 int NextSelected(const Job& job, int row, int col, const Selected& selected) {
   int last = LastLooked(job, row);
   while (col <= last && !selected(row, col)) ++col;
-  return col <= last ? col : job.cols + 1;
+  return col <= last ? col : job.right + 1;
 }
 
 // How many cells from (row, col) on can be erased together: blanks in the
@@ -313,7 +338,7 @@ int BlankRun(const Job& job, const Paint& p, int row, int col, const Selected& s
   Cell first = WantAt(job, row, col);
   if (first.ch != ' ') return 0;
   int run = 0;
-  for (int k = col; k <= job.cols; ++k) {
+  for (int k = col; k <= job.right; ++k) {
     Cell cell = WantAt(job, row, k);
     if (cell != first) break;
     if (selected(row, k)) {
@@ -329,11 +354,11 @@ int BlankRun(const Job& job, const Paint& p, int row, int col, const Selected& s
 // spaces, counting the move to `next`, the next cell to paint on the row
 // (past the visible columns when there is none).
 bool EraseIsShorter(const Job& job, const Paint& p, int row, int col, int count, int next) {
-  std::size_t erase = EraseBytes(p.shown, col, count);
+  std::size_t erase = EraseBytes(job, p.shown, col, count);
   std::size_t spaces = static_cast<std::size_t>(count);
-  if (next <= job.cols) {
-    erase += MoveBytes(row, col, row, next);
-    spaces += MoveBytes(row, col + count, row, next);
+  if (next <= job.right) {
+    erase += MoveBytes(job, row, col, row, next);
+    spaces += MoveBytes(job, row, col + count, row, next);
   }
   return erase < spaces;
 }
@@ -341,12 +366,13 @@ bool EraseIsShorter(const Job& job, const Paint& p, int row, int col, int count,
 // Paints, in reading order, every visible cell for which `selected` holds.
 template <class Selected>
 void PaintCells(const Job& job, Paint& p, const Selected& selected) {
-  for (int row = 1; row <= job.rows; ++row) {
+  for (int row = job.top; row <= job.bottom; ++row) {
     if (job.look[row - 1].first == 0) continue;
-    int col = NextSelected(job, row, job.look[row - 1].first, selected);
-    while (col <= job.cols) {
-      // A right half is drawn by writing its wide character.
-      if (col > 1 && job.want.At(row, col).ch == kWideRightHalf && Utf8Mode()) --col;
+    int col = NextSelected(job, row, FirstLooked(job, row), selected);
+    while (col <= job.right) {
+      // A right half is drawn by writing its wide character, unless that
+      // lies outside the window.
+      if (col > job.left && job.want.At(row, col).ch == kWideRightHalf && Utf8Mode()) --col;
       Approach(job, p, row, col);
       if (CanErase(job, PenOf(WantAt(job, row, col)))) {
         int run = BlankRun(job, p, row, col, selected);
@@ -377,9 +403,9 @@ void PaintInReadingOrder(const Job& job, Paint& p) {
 std::optional<std::vector<Pen>> ColorPasses(const Job& job, const ShownState& start,
                                             std::optional<Pen> cursorPen) {
   std::vector<Pen> pens;
-  for (int row = 1; row <= job.rows; ++row) {
+  for (int row = job.top; row <= job.bottom; ++row) {
     if (job.look[row - 1].first == 0) continue;
-    for (int col = job.look[row - 1].first; col <= LastLooked(job, row); ++col) {
+    for (int col = FirstLooked(job, row); col <= LastLooked(job, row); ++col) {
       if (!Differs(job, start, row, col)) continue;
       Pen pen = PenOf(WantAt(job, row, col));
       if (std::find(pens.begin(), pens.end(), pen) != pens.end()) continue;
@@ -418,7 +444,7 @@ struct Snapshot {
 
 Snapshot Take(const Job& job, const ShownState& s) {
   Snapshot snap{s.cursorRow, s.cursorCol, s.fg, s.bg, {}};
-  for (int row = 1; row <= job.rows; ++row) {
+  for (int row = job.top; row <= job.bottom; ++row) {
     if (job.look[row - 1].first == 0) continue;
     auto from = s.cells.begin() + Index(row, 1);
     snap.rows.insert(snap.rows.end(), from, from + kScreenCols);
@@ -432,7 +458,7 @@ void Restore(const Job& job, const Snapshot& snap, ShownState& s) {
   s.fg = snap.fg;
   s.bg = snap.bg;
   auto from = snap.rows.begin();
-  for (int row = 1; row <= job.rows; ++row) {
+  for (int row = job.top; row <= job.bottom; ++row) {
     if (job.look[row - 1].first == 0) continue;
     std::copy(from, from + kScreenCols, s.cells.begin() + Index(row, 1));
     from += kScreenCols;
@@ -442,8 +468,8 @@ void Restore(const Job& job, const Snapshot& snap, ShownState& s) {
 // The colours of most blank cells of the visible page, if it has any.
 std::optional<Pen> MostCommonBlank(const Job& job) {
   std::array<int, 256> counts{};
-  for (int row = 1; row <= job.rows; ++row) {
-    for (int col = 1; col <= job.cols; ++col) {
+  for (int row = job.top; row <= job.bottom; ++row) {
+    for (int col = job.left; col <= job.right; ++col) {
       Cell cell = WantAt(job, row, col);
       if (cell.ch == ' ') ++counts[(cell.fg & 15) * 16 + (cell.bg & 15)];
     }
@@ -483,8 +509,8 @@ void StartFullRepaint(const Job& job, Paint& p) {
   AppendEraseScreen(p.out);
   if (!fill) return;
   Cell blank{' ', static_cast<std::uint8_t>(fill->fg), static_cast<std::uint8_t>(fill->bg)};
-  for (int row = 1; row <= job.rows; ++row) {
-    for (int col = 1; col <= job.cols; ++col) s.cells[Index(row, col)] = blank;
+  for (int row = job.top; row <= job.bottom; ++row) {
+    for (int col = job.left; col <= job.right; ++col) s.cells[Index(row, col)] = blank;
   }
 }
 
@@ -504,7 +530,7 @@ void PlaceCursor(const Job& job, Paint& p, bool cursorShown) {
     p.shown.shapeTop = want.cursorTop;
     p.shown.shapeBottom = want.cursorBottom;
   }
-  MoveTo(p, want.cursorRow, want.cursorCol);
+  MoveTo(job, p, want.cursorRow, want.cursorCol);
   if (p.shown.visible != 1) AppendCursorVisible(p.out, true);
   p.shown.visible = 1;
 }
@@ -513,11 +539,18 @@ void PlaceCursor(const Job& job, Paint& p, bool cursorShown) {
 // full repaint).
 void Render(const ScreenModel& want, const std::array<Span, kScreenRows>& look, ShownState& shown,
             const TerminalCaps& caps, std::string& out) {
-  Job job{want, caps, std::clamp(shown.rows, 0, kScreenRows), std::clamp(shown.cols, 0, kScreenCols),
+  int top = std::clamp(shown.top, 1, kScreenRows);
+  int left = std::clamp(shown.left, 1, kScreenCols);
+  Job job{want,
+          caps,
+          top,
+          left,
+          std::min(top + std::max(shown.rows, 0) - 1, kScreenRows),
+          std::min(left + std::max(shown.cols, 0) - 1, kScreenCols),
           look};
   if (!shown.valid) job.look.fill({1, static_cast<std::uint8_t>(kScreenCols)});
-  bool cursorShown = want.cursorVisible && want.cursorRow >= 1 && want.cursorRow <= job.rows &&
-                     want.cursorCol >= 1 && want.cursorCol <= job.cols;
+  bool cursorShown = want.cursorVisible && want.cursorRow >= job.top && want.cursorRow <= job.bottom &&
+                     want.cursorCol >= job.left && want.cursorCol <= job.right;
   std::optional<Pen> cursorPen;
   if (cursorShown) cursorPen = PenOf(WantAt(job, want.cursorRow, want.cursorCol));
 

@@ -24,12 +24,21 @@ struct TerminalCaps {
   const ByteGlyphs* glyphs = nullptr;
 };
 
+// A shown cell of a colour no model cell has: the terminal shows the cell
+// in its default colours, or nothing is known about it.
+inline constexpr Cell kUnknownCell{0, 0xFF, 0xFF};
+
 // What the terminal is known to show. `valid` false means nothing is known
 // (start, resize, resume): the next render repaints everything.
 struct ShownState {
   bool valid = false;
   int rows = kScreenRows;  // the terminal's size
   int cols = kScreenCols;
+  // The page cell at the terminal's top left: the window a terminal smaller
+  // than the page shows of it (window.h). `cells` and the cursor are kept in
+  // page positions, as the window shows them.
+  int top = 1;
+  int left = 1;
   std::array<Cell, kScreenRows * kScreenCols> cells{};
   int cursorRow = 0;  // 0: unknown (also after a write in the last column)
   int cursorCol = 0;
@@ -42,7 +51,9 @@ struct ShownState {
 };
 
 // Appends to `out` the bytes that make the terminal show `want`, and
-// updates `shown` to match. Cells outside the terminal's size are skipped.
+// updates `shown` to match: the part of the page in the window `shown.top`,
+// `shown.left` as large as the terminal; cells outside it are skipped, and a
+// cursor outside it is hidden.
 void RenderDiff(const ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
                 std::string& out);
 

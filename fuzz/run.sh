@@ -22,10 +22,10 @@ bash "$source_dir/scripts/install-missing.sh" clang libclang-rt-14-dev libutf8pr
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_FUZZ=ON \
   -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j "$jobs" --target key_decoder_fuzzer edit_fields_fuzzer
+cmake --build "$build_dir" -j "$jobs" --target key_decoder_fuzzer edit_fields_fuzzer window_render_fuzzer
 
 status=0
-for target in key_decoder edit_fields; do
+for target in key_decoder edit_fields window_render; do
   corpus=$build_dir/fuzz-corpus/$target
   artifacts=$build_dir/fuzz-artifacts
   mkdir -p "$corpus" "$artifacts"
@@ -37,7 +37,7 @@ for target in key_decoder edit_fields; do
       >"$build_dir/fuzz-$target.log" 2>&1; then
     status=1
     echo "$target FOUND A FAULT:"
-    grep -E 'ERROR|FAIL|EditFields:|key decoder:|SUMMARY|Test unit written' "$build_dir/fuzz-$target.log" || true
+    grep -E 'ERROR|FAIL|EditFields:|key decoder:|window render:|SUMMARY|Test unit written' "$build_dir/fuzz-$target.log" || true
   fi
   grep -E '^stat::(number_of_executed_units|new_units_added)' "$build_dir/fuzz-$target.log" || true
 done

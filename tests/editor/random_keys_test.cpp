@@ -9,8 +9,11 @@
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/reference_editor.h"
 
+#include "console/window.h"
 #include "editor/editor_state.h"
+#include "tests/terminal/emulator.h"
 
+#include <optional>
 #include <random>
 
 namespace morvane::fixture {
@@ -244,9 +247,38 @@ void CheckPrefix(const std::vector<RefField>& fields, const std::vector<std::str
   ASSERT_EQ(detail::clipboard, want.clipboard);
 }
 
+// A terminal of a random size, often smaller than the page, brought up to
+// date after every key as the console does it: through the window.
+struct RandomTerminal {
+  test::Emulator emu;
+  detail::ShownState shown;
+  detail::TerminalCaps caps;
+
+  RandomTerminal(int rows, int cols) : emu(rows, cols) {
+    shown.rows = rows;
+    shown.cols = cols;
+  }
+
+  // The window holds the cursor (visible or hidden), and the terminal's
+  // cells are the window's cells of the model.
+  void ShowAndCheck(const ScreenModel& s) {
+    detail::PlaceWindow(s, shown);
+    std::string bytes;
+    detail::RenderDiff(s, shown, caps, bytes);
+    emu.Feed(bytes);
+    ASSERT_GE(s.cursorRow, shown.top);
+    ASSERT_LT(s.cursorRow - shown.top, shown.rows);
+    ASSERT_GE(s.cursorCol, shown.left);
+    ASSERT_LT(s.cursorCol - shown.left, shown.cols);
+    ASSERT_EQ(test::WindowMismatch(emu, s, shown.top, shown.left), "")
+        << "at " << shown.cols << "x" << shown.rows << ", window " << shown.top << "," << shown.left;
+  }
+};
+
 // Runs random scripts over random tables, `withKinds` or plain, until
-// `totalKeys` keys have been checked.
-void RunRandomScripts(std::uint32_t seed, bool withKinds, long totalKeys) {
+// `totalKeys` keys have been checked; `onTerminals`: each script's screens
+// shown after every key on a terminal of a random size.
+void RunRandomScripts(std::uint32_t seed, bool withKinds, long totalKeys, bool onTerminals = false) {
   OpenHeadlessConsole();
   screenColors = ScreenColors{0, 7, kFieldFg, kFieldBg};
   Rng rng(seed);
@@ -268,11 +300,17 @@ void RunRandomScripts(std::uint32_t seed, bool withKinds, long totalKeys) {
         RefKey(ed, script.back());
         states.push_back(ed);
       }
+      std::optional<RandomTerminal> terminal;
+      if (onTerminals) {
+        auto size = [&](int page) { return Pick(rng, 0, 3) == 0 ? Pick(rng, page, page + 20) : Pick(rng, 1, page); };
+        terminal.emplace(size(kScreenRows), size(kScreenCols));
+      }
       for (std::size_t k = 1; k <= script.size(); ++k) {
         SCOPED_TRACE(::testing::Message() << "script " << scripts << ", after key " << k << " of "
                                           << KeyNames(script));
         CheckPrefix(fields, texts, clipboard, script, k, states[k - 1], states[k],
                     k == script.size(), states[0]);
+        if (terminal) terminal->ShowAndCheck(Screen());
         if (::testing::Test::HasFatalFailure()) return;
       }
       texts = ed.texts;
@@ -292,6 +330,10 @@ TEST(EditorRandomKeys, EveryKeyKeepsTheInvariantsAndFollowsTheRules) {
 
 TEST(EditorRandomKeys, FieldKindsKeepTheirPromisesUnderRandomKeys) {
   RunRandomScripts(0x6b696e64, true, 100000);
+}
+
+TEST(EditorRandomKeys, OnATerminalOfAnySizeTheWindowHoldsTheCursor) {
+  RunRandomScripts(0x77696e64, false, 20000, true);
 }
 
 }  // namespace

@@ -117,6 +117,15 @@ Emulator::Emulator(int r, int c) : rows(r), cols(c) {
 
 Emulator::~Emulator() { vterm_free(vt); }
 
+void Emulator::Resize(int newRows, int newCols) {
+  int scrolledBefore = scrolledLines;
+  vterm_set_size(vt, newRows, newCols);
+  vterm_screen_flush_damage(screen);
+  rows = newRows;
+  cols = newCols;
+  scrolledLines = scrolledBefore;  // lines the terminal itself moved off its top
+}
+
 void Emulator::Feed(std::string_view bytes) {
   vterm_input_write(vt, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen);
@@ -156,14 +165,21 @@ void CursorAt(const Emulator& emu, int* row, int* col) {
 
 std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkShape,
                      bool withoutColor) {
+  return WindowMismatch(emu, model, 1, 1, checkShape, withoutColor);
+}
+
+std::string WindowMismatch(const Emulator& emu, const ScreenModel& model, int top, int left,
+                           bool checkShape, bool withoutColor) {
   std::ostringstream out;
   int problems = 0;
   auto report = [&](int row, int col, const std::string& text) {
     if (++problems <= 8) out << "row " << row << " col " << col << ": " << text << "\n";
   };
-  for (int row = 1; row <= emu.rows; ++row) {
-    for (int col = 1; col <= emu.cols; ++col) {
-      ShownCell got = CellAt(emu, row, col);
+  for (int termRow = 1; termRow <= emu.rows; ++termRow) {
+    for (int termCol = 1; termCol <= emu.cols; ++termCol) {
+      int row = termRow + top - 1;  // the page cell shown there
+      int col = termCol + left - 1;
+      ShownCell got = CellAt(emu, termRow, termCol);
       ShownCell want;  // around the page: blank in the default colours
       if (row <= kScreenRows && col <= kScreenCols) {
         const Cell& cell = model.At(row, col);
@@ -174,10 +190,13 @@ std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkSh
         }
         // A terminal narrower than the page has no room for a wide
         // character in its last column: a blank stands there.
-        if (CurrentTextMode() == TextMode::Utf8 && col == emu.cols && col < kScreenCols &&
+        if (CurrentTextMode() == TextMode::Utf8 && termCol == emu.cols && col < kScreenCols &&
             model.At(row, col + 1).ch == kWideRightHalf) {
           want.ch = ' ';
         }
+        // Nor for the right half of one whose left half is left of the
+        // window.
+        if (termCol == 1 && col > 1 && cell.ch == kWideRightHalf) want.ch = ' ';
         want.fg = cell.fg;
         want.bg = cell.bg;
         if (withoutColor) {
@@ -190,11 +209,12 @@ std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkSh
       if (want.ch == static_cast<int>(kWideRightHalf) && got.ch == want.ch) continue;
       bool plain = withoutColor ? !got.styled && got.reverse == want.reverse : got.plain;
       if (got.ch != want.ch || got.fg != want.fg || got.bg != want.bg || !plain) {
-        report(row, col, "shows " + Describe(got) + ", want " + Describe(want));
+        report(termRow, termCol, "shows " + Describe(got) + ", want " + Describe(want));
       }
     }
   }
-  bool inside = model.cursorRow <= emu.rows && model.cursorCol <= emu.cols;
+  bool inside = model.cursorRow >= top && model.cursorRow - top < emu.rows &&
+                model.cursorCol >= left && model.cursorCol - left < emu.cols;
   bool visible = model.cursorVisible && inside;
   if (emu.cursorVisible != visible) {
     out << "cursor " << (emu.cursorVisible ? "shown" : "hidden") << ", want the other\n";
@@ -203,9 +223,9 @@ std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkSh
     int row = 0;
     int col = 0;
     CursorAt(emu, &row, &col);
-    if (row != model.cursorRow || col != model.cursorCol) {
-      out << "cursor at " << row << "," << col << ", want " << model.cursorRow << ","
-          << model.cursorCol << "\n";
+    if (row != model.cursorRow - top + 1 || col != model.cursorCol - left + 1) {
+      out << "cursor at " << row << "," << col << ", want " << model.cursorRow - top + 1 << ","
+          << model.cursorCol - left + 1 << "\n";
     }
     int shape = model.cursorTop >= 5 ? VTERM_PROP_CURSORSHAPE_UNDERLINE : VTERM_PROP_CURSORSHAPE_BLOCK;
     if (checkShape && (emu.cursorShape != shape || emu.cursorBlink)) {

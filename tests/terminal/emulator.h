@@ -31,6 +31,9 @@ struct Emulator {
   Emulator& operator=(const Emulator&) = delete;
 
   void Feed(std::string_view bytes);
+  // A new size, as a window manager gives it: what the terminal itself
+  // does with its lines then is not counted as scrolled.
+  void Resize(int rows, int cols);
 };
 
 // One cell as the emulator shows it. `ch` is the code page 437 code of the
@@ -59,6 +62,11 @@ void CursorAt(const Emulator& emu, int* row, int* col);
 // page's (model.pageFg on model.pageBg).
 std::string Mismatch(const Emulator& emu, const ScreenModel& model, bool checkShape = true,
                      bool withoutColor = false);
+// The same for a window of the page: terminal cell (1, 1) shows page cell
+// (`top`, `left`), and positions are the terminal's. The right half of a
+// wide character the window cuts off shows as a blank.
+std::string WindowMismatch(const Emulator& emu, const ScreenModel& model, int top, int left,
+                           bool checkShape = true, bool withoutColor = false);
 
 // Empty when `bytes` is valid UTF-8 whose only control characters are the
 // ESC of CSI sequences and BEL, with no C1 code point; otherwise what was

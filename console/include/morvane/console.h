@@ -5,6 +5,14 @@
 // shows, each time the program waits for a key; in headless mode no terminal
 // is touched, keys come from the caller and the model is read back.
 //
+// The model is always the 80x25 page. A larger terminal shows it at the top
+// left. A terminal of fewer rows or columns shows a window of the page as
+// large as itself (down to 1x1), which moves, each time the terminal is
+// brought up to date, by the least amount that holds the cursor's position
+// (visible or hidden) and, as far as it fits, what was written on the
+// cursor's row to the left of it since the last update; a resize chooses it
+// again. Nothing ever wraps or scrolls the terminal.
+//
 // Rows and columns count from 1. Colours are PC palette numbers 0-15
 // (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey,
 // 8-15 their bright forms). Characters are 8-bit codes shown as the PC's own
@@ -225,9 +233,10 @@ MORVANE_API const ScreenModel& Screen();
 // While reporting is on (off when the console opens, and off again on every
 // way out, like the console's other terminal modes), a left click on the page
 // arrives from PollKey/WaitKey as a key string of its own, made by
-// MouseClickKey: NUL, code 255, then the row and the column as one byte each.
-// No PC key has that form. Other buttons, the wheel, releases, drags and
-// presses outside the 80x25 page make no key. In headless mode it only
+// MouseClickKey: NUL, code 255, then the row and the column as one byte each
+// (the page cell under the click, also where a smaller terminal shows a
+// window of the page). No PC key has that form. Other buttons, the wheel,
+// releases, drags and presses outside the 80x25 page make no key. In headless mode it only
 // changes how FeedKeyBytes decodes SGR mouse reports (`CSI < 0;x;y M`).
 MORVANE_API void SetMouseReporting(bool on);
 

@@ -142,6 +142,23 @@ struct ScreenModel {
 // open does nothing.
 bool OpenConsole(std::string* error = nullptr);
 
+// OpenConsole on a terminal of the host's choosing, for a program whose
+// standard input and output are pipes or files (a command run as
+// `answer=$(prog)`, say): `terminalFd` is a descriptor the host opened on a
+// terminal for reading and writing; the console reads keys from it and
+// draws on it, and never touches standard input, output or error. Every
+// promise above holds there alike: raw mode, the modes, the handlers and
+// restoring on every way out, job control when it is the program's
+// controlling terminal. The descriptor stays the host's: the console does
+// not close it. False, with a one-line reason, when it is not a terminal
+// (or TERM=dumb), touching nothing.
+bool OpenConsoleOn(int terminalFd, std::string* error = nullptr);
+// The same on the terminal at `path`, such as "/dev/tty" (the controlling
+// terminal, whatever the standard streams are): opened for reading and
+// writing (close-on-exec, never becoming a controlling terminal) and closed
+// again by CloseConsole. False with the reason when it cannot be opened.
+bool OpenConsoleOnPath(const std::string& path, std::string* error = nullptr);
+
 // Headless mode: a fresh blank model, no terminal touched, no keys queued.
 // Replaces whatever console was open (restoring a terminal first). Hosts'
 // own tests use it to script keys and read the screen back.

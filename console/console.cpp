@@ -314,6 +314,17 @@ std::string WaitKey() {
   }
 }
 
+std::string WaitKeyFor(int timeoutMs) {
+  EnsureOpen();
+  if (console.mode != Mode::Terminal) return WaitKey();
+  auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    std::string key = PollTerminal(static_cast<int>(std::max<long long>(0, left)));
+    if (!key.empty() || console.inputLost || left <= 0) return key;
+  }
+}
+
 // Scripting keys before anything is open starts headless mode.
 void FeedKeyBytes(std::string_view terminalBytes) {
   if (console.mode == Mode::Closed) OpenHeadlessConsole();

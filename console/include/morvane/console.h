@@ -206,6 +206,10 @@ std::string PollKey();
 // sleeps until a key, a signal, a resize or the loss of input arrives (a
 // resize or a resume repaints at once): no wake-ups while idle.
 std::string WaitKey();
+// WaitKey for at most `timeoutMs`: "" when no key came in that time or
+// input is lost (InputLost() tells which). In headless mode, where no time
+// passes, the same as WaitKey.
+std::string WaitKeyFor(int timeoutMs);
 // True when the last key PollKey or WaitKey returned came from a terminal
 // paste (between bracketed-paste markers), not from a key press.
 bool KeyFromPaste();

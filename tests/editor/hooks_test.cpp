@@ -150,7 +150,7 @@ TEST_F(HostHooks, TheKeyHookRunsAsEachKeyArrives) {
   EXPECT_EQ(RunKeys(t, Join({{key::Down}, Typed("a")})), EditResult::InputLost);
   EXPECT_EQ(Screen().RowText(25, 1, 6), "      ") << "the next key takes it down";
   EXPECT_EQ(t.item[1], "a    ");
-  EXPECT_EQ(keys, 2);
+  EXPECT_EQ(keys, 3) << "one call for each key of both runs";
 }
 
 TEST_F(HostHooks, AHookThatMisusesTheEditorFailsSafely) {

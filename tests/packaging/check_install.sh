@@ -47,6 +47,20 @@ expect_output "public headers, and nothing else" "$headers" \
 ./morvane/edit_fields.h"
 (( failures == 0 )) || exit 1
 
+# ---- The command for shell scripts, and its manual page ----------------------
+
+form=$prefix/bin/morvane-form
+if [[ -x "$form" ]]; then
+  expect_output "morvane-form --version" "$("$form" --version)" "morvane-form $version"
+  "$form" --help | grep -q -- '--field NAME LENGTH LABEL' || fail "morvane-form --help"
+  [[ -f "$prefix/share/man/man1/morvane-form.1" ]] || fail "no manual page morvane-form.1 installed"
+  status=0
+  "$form" --field 1a 3 x 2>/dev/null || status=$?
+  expect_output "a usage error is status 2" "$status" "2"
+else
+  fail "no bin/morvane-form installed"
+fi
+
 # ---- The example, a separate project using find_package ------------------------
 
 "$cmake" -S "$source_dir/examples/address_card" -B "$work/card" \

@@ -1,5 +1,7 @@
 #include "field_checks.h"
 
+#include "form_spec.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -105,7 +107,7 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
   fcntl(toChild, F_SETFL, O_NONBLOCK);
   std::size_t written = 0;
   std::string stdoutText, stderrText;
-  auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000));
+  auto deadline = Clock::now() + std::chrono::milliseconds(Milliseconds(timeoutSeconds));
   int status = 0;
   bool ended = false;
   bool timedOut = false;

@@ -105,7 +105,6 @@ void OnHangUp(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
   CommandLine cl;
   std::string error;
   if (!ParseCommandLine(argc, argv, cl, error)) return Fail(kExitUsage, error);
@@ -116,7 +115,13 @@ int main(int argc, char** argv) {
 
   FormSpec form;
   bool utf8 = LocaleIsUtf8();
-  if (!LoadForm(cl, form, error) || !ValidateForm(form, utf8, error)) return Fail(kExitUsage, error);
+  if (!LoadForm(cl, form, error)) return Fail(kExitUsage, error);
+  // The regular expressions match characters of the locale, not bytes; its
+  // data is loaded only for a form that has one.
+  for (const FieldSpec& f : form.fields) {
+    if (f.match) std::setlocale(LC_CTYPE, "");
+  }
+  if (!ValidateForm(form, utf8, error)) return Fail(kExitUsage, error);
   bool lineMode = WantsLineMode(form);
   Page page;
   if (!lineMode && !LayOut(form, utf8, page, error)) return Fail(kExitUsage, error);

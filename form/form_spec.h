@@ -75,6 +75,9 @@ struct FormResult {
 // blanks go, and a template whose slots are all blank is empty.
 std::string TrimmedValue(const FieldSpec& field, const std::string& text);
 
+// A number of seconds as whole milliseconds, rounded up.
+inline long long Milliseconds(double seconds) { return static_cast<long long>(seconds * 1000 + 0.999); }
+
 // Whether `c` is a template slot (9, A, X).
 bool IsSlot(char c);
 

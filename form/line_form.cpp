@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -192,7 +191,7 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
   for (int sig : {SIGINT, SIGTERM, SIGQUIT}) signal(sig, OnEndingWhileHidden);
   std::optional<Clock::time_point> deadline;
   if (form.timeoutSeconds > 0) {
-    deadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(std::ceil(form.timeoutSeconds * 1000)));
+    deadline = Clock::now() + std::chrono::milliseconds(Milliseconds(form.timeoutSeconds));
   }
   std::vector<std::unique_ptr<Regex>> regexes(form.fields.size());
   result.values.clear();

@@ -8,7 +8,6 @@
 
 #include <termios.h>
 
-#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -109,7 +108,7 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
   };
   editorSettings.keyHook = [&message] { message.Clear(); };
   if (form.timeoutSeconds > 0) {
-    editorSettings.timeLimitMs = static_cast<int>(std::ceil(form.timeoutSeconds * 1000));
+    editorSettings.timeLimitMs = static_cast<int>(Milliseconds(form.timeoutSeconds));
   }
 
   EditResult edited = EditFields(table);

@@ -1,15 +1,15 @@
 #include "text_rules.h"
 
-#include <langinfo.h>
 #include <utf8proc.h>
 
-#include <cstring>
+#include <cstdlib>
 
 namespace morvane::form {
 
 namespace {
 
 bool IsLineBreakOrControl(utf8proc_int32_t c) {
+  if (c < 0x80) return c < 0x20 || c == 0x7f;  // ASCII without the tables
   utf8proc_category_t category = utf8proc_category(c);
   return category == UTF8PROC_CATEGORY_CC || category == UTF8PROC_CATEGORY_ZL ||
          category == UTF8PROC_CATEGORY_ZP;
@@ -19,6 +19,8 @@ bool IsLineBreakOrControl(utf8proc_int32_t c) {
 // not start a well-formed one. Sets `size` to the bytes taken (1 for a bad
 // byte).
 utf8proc_int32_t ReadChar(std::string_view text, std::size_t at, std::size_t& size) {
+  size = 1;
+  if (static_cast<unsigned char>(text[at]) < 0x80) return static_cast<unsigned char>(text[at]);
   utf8proc_int32_t c = -1;
   auto bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at);
   utf8proc_ssize_t n = utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(text.size() - at), &c);
@@ -29,8 +31,24 @@ utf8proc_int32_t ReadChar(std::string_view text, std::size_t at, std::size_t& si
 }  // namespace
 
 bool LocaleIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) {
+      name = value;
+      break;
+    }
+  }
+  if (!name) return false;
+  std::string_view codeset(name);
+  std::size_t dot = codeset.find('.');
+  if (dot == std::string_view::npos) return false;
+  codeset = codeset.substr(dot + 1, codeset.find('@', dot) - dot - 1);
+  std::string folded;
+  for (char c : codeset) {
+    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return folded == "utf8";
 }
 
 bool IsAscii(std::string_view text) {
@@ -64,7 +82,7 @@ int TextCells(std::string_view text, bool utf8) {
   for (std::size_t at = 0; at < text.size();) {
     std::size_t size = 1;
     utf8proc_int32_t c = ReadChar(text, at, size);
-    cells += c < 0 ? 1 : (utf8proc_charwidth(c) == 2 ? 2 : 1);
+    cells += c >= 0x80 && utf8proc_charwidth(c) == 2 ? 2 : 1;
     at += size;
   }
   return cells;
@@ -77,7 +95,7 @@ std::string MessageLine(std::string_view text, bool utf8, int cells) {
     std::size_t size = 1;
     utf8proc_int32_t c = utf8 ? ReadChar(text, at, size) : static_cast<unsigned char>(text[at]);
     bool fine = c >= 0 && (utf8 || c < 0x80) && !IsLineBreakOrControl(c);
-    int width = fine && utf8 && utf8proc_charwidth(c) == 2 ? 2 : 1;
+    int width = fine && utf8 && c >= 0x80 && utf8proc_charwidth(c) == 2 ? 2 : 1;
     if (used + width > cells) break;
     if (fine) {
       out.append(text.substr(at, size));

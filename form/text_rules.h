@@ -11,8 +11,10 @@
 
 namespace morvane::form {
 
-// Whether the locale (LC_ALL, LC_CTYPE, LANG, as set up by setlocale)
-// has UTF-8 as its character set.
+// Whether the locale's character set is UTF-8, by its name as the C
+// library reads it (LC_ALL, else LC_CTYPE, else LANG; "de_DE.UTF-8",
+// "C.utf8"): no locale data is loaded for it. C, POSIX and an unset locale
+// are ASCII.
 bool LocaleIsUtf8();
 
 // Empty when `text` is fit to show and return; otherwise what is wrong

@@ -54,46 +54,41 @@ std::optional<double> StartupMs(const Tool& tool, PtySession& session, std::stri
   return MillisBetween(start, *paint.last);
 }
 
-void MeasureTool(const Tool& tool, int runs, FormToolFigures& figures) {
+// What one session of a tool gave, kept for the medians.
+struct Samples {
   std::vector<double> startups, bytes, escs;
-  for (int run = 0; run < runs; ++run) {
-    PtySession session;
-    std::optional<double> startup = StartupMs(tool, session, &figures.error);
-    if (!startup) {
-      EndSession(session, Millis(0));
-      return;
+};
+
+// One session: start and first paint, then (for a form) letters typed one
+// at a time into the first field, the peak memory, and a lone Esc.
+void MeasureSession(const Tool& tool, FormToolFigures& figures, Samples& samples) {
+  PtySession session;
+  std::optional<double> startup = StartupMs(tool, session, &figures.error);
+  if (startup) samples.startups.push_back(*startup);
+  if (startup && tool.interactive) {
+    for (char c : std::string("abcdefghijkl")) {
+      WriteAll(session, std::string(1, c), Millis(1000));
+      OutputSpan answer = ReadUntilQuiet(session, Millis(40), Millis(1000));
+      samples.bytes.push_back(static_cast<double>(answer.bytes));
     }
-    startups.push_back(*startup);
-    if (tool.interactive) {
-      // Letters typed one at a time into the first field.
-      for (char c : std::string("abcdefghijkl")) {
-        WriteAll(session, std::string(1, c), Millis(1000));
-        OutputSpan answer = ReadUntilQuiet(session, Millis(40), Millis(1000));
-        bytes.push_back(static_cast<double>(answer.bytes));
-      }
-      if (run == 0) figures.peakKiB = ReadPeakResidentKiB(session.pid);
-      auto esc = Clock::now();
-      WriteAll(session, "\x1b", Millis(1000));
-      // Returns early only when the program has closed its terminal.
-      ReadUntilQuiet(session, Millis(3000), Millis(3000));
-      auto gone = Clock::now();
-      if (MillisBetween(esc, gone) < 2990) escs.push_back(MillisBetween(esc, gone));
-    } else if (run == 0) {
-      figures.peakKiB = ReadPeakResidentKiB(session.pid);
-    }
-    EndSession(session, Millis(0));
+    if (!figures.peakKiB) figures.peakKiB = ReadPeakResidentKiB(session.pid);
+    auto esc = Clock::now();
+    WriteAll(session, "\x1b", Millis(1000));
+    // Returns early only when the program has closed its terminal.
+    ReadUntilQuiet(session, Millis(3000), Millis(3000));
+    double ms = MillisBetween(esc, Clock::now());
+    if (ms < 2990) samples.escs.push_back(ms);
+  } else if (startup && !figures.peakKiB) {
+    figures.peakKiB = ReadPeakResidentKiB(session.pid);
   }
-  figures.ran = true;
-  figures.startupMs = Median(startups);
-  figures.bytesPerChar = Median(bytes);
-  figures.escMs = Median(escs);
-  if (tool.interactive && escs.empty()) figures.error = "Esc did not end it within 3 s";
+  EndSession(session, Millis(0));
 }
 
 std::string Number(std::optional<double> value, int decimals) {
   if (!value) return "—";
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, *value);
+  if (std::string(buf).find_first_not_of("-0.") == std::string::npos) std::snprintf(buf, sizeof buf, "%.*f", decimals, 0.0);
   return buf;
 }
 
@@ -117,18 +112,31 @@ std::string Verdict(bool met) { return met ? "met" : "**missed**"; }
 FormComparison CompareFormTools(const std::string& form, int runs) {
   FormComparison comparison;
   comparison.runs = runs;
-  for (const Tool& tool : Tools(form)) {
+  std::vector<Tool> tools = Tools(form);
+  std::vector<Samples> samples(tools.size());
+  for (const Tool& tool : tools) {
     FormToolFigures figures;
     figures.name = tool.name;
     // Shown by name, not by where it lies on this machine.
     figures.command = tool.path.substr(tool.path.rfind('/') + 1);
     for (const std::string& arg : tool.args) figures.command += " " + ShellWord(arg);
-    if (access(tool.path.c_str(), X_OK) != 0) {
-      figures.error = tool.path + " is not installed";
-    } else {
-      MeasureTool(tool, runs, figures);
-    }
+    if (access(tool.path.c_str(), X_OK) != 0) figures.error = tool.path + " is not installed";
     comparison.tools.push_back(figures);
+  }
+  // The tools take turns, run by run, so that whatever else the machine
+  // does falls on all of them alike.
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+      if (comparison.tools[i].error.empty()) MeasureSession(tools[i], comparison.tools[i], samples[i]);
+    }
+  }
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    FormToolFigures& figures = comparison.tools[i];
+    figures.ran = !samples[i].startups.empty();
+    figures.startupMs = Median(samples[i].startups);
+    figures.bytesPerChar = Median(samples[i].bytes);
+    figures.escMs = Median(samples[i].escs);
+    if (tools[i].interactive && figures.ran && samples[i].escs.empty()) figures.error = "Esc did not end it within 3 s";
   }
   return comparison;
 }

@@ -48,7 +48,7 @@ struct Options {
   std::string bench = MORVANE_BENCH_PATH;
   std::string notes = MORVANE_NOTES_PATH;
   std::string form = MORVANE_FORM_PATH;
-  int formRuns = 10;
+  int formRuns = 15;
   std::string write;  // where the page goes; standard output if empty
   bool dump = false;
   int limitKeys = 0;  // 0: 25 times the measured keys
@@ -63,7 +63,7 @@ constexpr const char* kUsage =
     "  --bench PATH   the Google Benchmark program; 'none' to skip it\n"
     "  --notes FILE   Markdown appended to the page; 'none' for no notes\n"
     "  --form PATH    morvane-form, measured beside dialog and whiptail; 'none' to skip it\n"
-    "  --form-runs N  start-ups and Esc sessions per form tool (default 10)\n"
+    "  --form-runs N  sessions per form tool (default 15)\n"
     "  --keys N       typed characters measured per mode (default 40, at least 30 for the page)\n"
     "  --idle S       idle seconds measured (default 3)\n"
     "  --paste N      characters in the paste (default 20000)\n"

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -324,6 +325,32 @@ TEST_F(FormTest, ChecksKeepTheUserTimeOutAndRunNothingOfTheText) {
   ASSERT_TRUE(WaitExit(pty));
   EXPECT_TRUE(EndedWith(pty, "exit 0"));
   EXPECT_FALSE(Exists(marker)) << "the check ran the text";
+}
+
+// Bytes waiting in the terminal's input queue: what the shell would read
+// next.
+int PendingInput(const Pty& pty) {
+  char name[128];
+  if (ptsname_r(pty.master, name, sizeof name) != 0) return -1;
+  int fd = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int pending = -1;
+  ioctl(fd, FIONREAD, &pending);
+  close(fd);
+  return pending;
+}
+
+// Keys typed after the form has finished (here while its last check runs)
+// are discarded: a pasted command never reaches the calling shell.
+TEST_F(FormTest, KeysTypedAfterFinishingNeverReachTheShell) {
+  ASSERT_NO_FATAL_FAILURE(StartShown({"--field", "a", "10", "A", "--check", "a", "sleep 0.4"}));
+  TypeBytes(pty, "\r");
+  WaitQuiet(pty, 150);
+  TypeBytes(pty, "echo pwned\r");
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  EXPECT_EQ(pty.capturedStdout, "a=''\n");
+  EXPECT_EQ(PendingInput(pty), 0) << "typed-ahead bytes left for the shell";
 }
 
 TEST_F(FormTest, AFormFileOnStandardInputWithAnUnknownKeyIsRefused) {

@@ -7,6 +7,7 @@
 #include <morvane/edit_fields.h>
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -69,6 +70,15 @@ struct MessageBar {
 // Keys typed or pasted after the form ended must not reach the shell.
 void DiscardTypedAhead(int ttyFd) { tcflush(ttyFd, TCIFLUSH); }
 
+// The form is done with: the screen is cleared in the terminal's own
+// colours, the cursor at the top, as the shell's tools leave it, so that
+// what the script prints next does not land on a stale form.
+void TakeDownThePage(int ttyFd) {
+  constexpr char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
+  ssize_t ignored = write(ttyFd, kClear, sizeof kClear - 1);
+  (void)ignored;
+}
+
 }  // namespace
 
 bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8, FormResult& result,
@@ -115,6 +125,7 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
   DiscardTypedAhead(ttyFd);
   CloseConsole();
   DiscardTypedAhead(ttyFd);
+  TakeDownThePage(ttyFd);
   editorSettings = EditorSettings{};
 
   switch (edited) {

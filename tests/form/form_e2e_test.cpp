@@ -306,12 +306,17 @@ TEST_F(FormTest, ChecksKeepTheUserTimeOutAndRunNothingOfTheText) {
   std::vector<pid_t> started;
   for (pid_t pid; in >> pid;) started.push_back(pid);
   ASSERT_EQ(started.size(), 2u);
-  for (pid_t pid : started) {
+  // SIGKILL has been sent to the check's process group; the processes are
+  // gone (or dead, waiting to be reaped) within moments.
+  auto running = [](pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
-    bool gone = line.empty() || line.find(") Z") != std::string::npos;
-    EXPECT_TRUE(gone) << "process " << pid << " still runs: " << line;
+    return !line.empty() && line.find(") Z") == std::string::npos;
+  };
+  for (pid_t pid : started) {
+    for (int wait = 0; wait < 100 && running(pid); ++wait) usleep(20000);
+    EXPECT_FALSE(running(pid)) << "process " << pid << " still runs";
   }
   TypeBytes(pty, "\x1b");
   ASSERT_TRUE(WaitExit(pty));
@@ -351,6 +356,20 @@ TEST_F(FormTest, KeysTypedAfterFinishingNeverReachTheShell) {
   EXPECT_TRUE(EndedWith(pty, "exit 0"));
   EXPECT_EQ(pty.capturedStdout, "a=''\n");
   EXPECT_EQ(PendingInput(pty), 0) << "typed-ahead bytes left for the shell";
+}
+
+// A pasted text with line breaks stays in its field: it neither finishes
+// the form nor leaves a line for the shell.
+TEST_F(FormTest, AMultiLinePasteStaysInItsField) {
+  ASSERT_NO_FATAL_FAILURE(StartShown({"--field", "a", "20", "A", "--field", "b", "5", "B"}));
+  TypePaste(pty, "one\ntwo\r\necho pwned\n");
+  ASSERT_TRUE(WaitForText(pty, 3, 4, "onetwoecho pwned")) << ScreenDump(pty);
+  EXPECT_TRUE(pty.status.running) << "the paste did not finish the form";
+  TypeBytes(pty, kCtrlF10);
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  EXPECT_EQ(pty.capturedStdout, "a='onetwoecho pwned'\nb=''\n");
+  EXPECT_EQ(PendingInput(pty), 0);
 }
 
 TEST_F(FormTest, AFormFileOnStandardInputWithAnUnknownKeyIsRefused) {

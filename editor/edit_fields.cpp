@@ -237,7 +237,10 @@ EditResult RunEditor(Editor& ed) {
     // while idle.
     std::string key = ed.settings.timeLimitMs > 0 ? WaitKeyFor(MillisecondsLeft(ed)) : WaitKey();
     KeyWipe wipe{key, ed.current().hidden};
-    if (key.empty()) return InputLost() ? EditResult::InputLost : EditResult::TimedOut;
+    if (key.empty()) {
+      bool timeUp = ed.settings.timeLimitMs > 0 && !InputLost() && MillisecondsLeft(ed) == 0;
+      return timeUp ? EditResult::TimedOut : EditResult::InputLost;
+    }
     CallKeyHook(ed);
     if (ed.misused) return EditResult::Abandoned;
     // A burst of pasted characters that has filled its field drops the

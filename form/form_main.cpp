@@ -6,6 +6,7 @@
 #include "answers.h"
 #include "command_line.h"
 #include "field_checks.h"
+#include "file_io.h"
 #include "layout.h"
 #include "line_form.h"
 #include "screen_form.h"
@@ -34,35 +35,6 @@ int Fail(int status, const std::string& message) {
   ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
   (void)ignored;
   return status;
-}
-
-bool ReadAll(int fd, std::string& out) {
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n > 0) {
-      out.append(buf, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      return true;
-    } else if (errno != EINTR) {
-      return false;
-    }
-  }
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 // The form file's form, then the command line's fields and options.

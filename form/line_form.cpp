@@ -1,6 +1,7 @@
 #include "line_form.h"
 
 #include "field_checks.h"
+#include "file_io.h"
 #include "text_rules.h"
 
 #include <poll.h>
@@ -44,19 +45,7 @@ void SetEcho(bool on) {
   tcsetattr(lineTty, TCSANOW, on ? &found : &quiet);
 }
 
-void Write(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
-}
+void Write(int fd, const std::string& text) { WriteAll(fd, text); }
 
 enum class Read { Line, End, Lost, Late };
 

@@ -372,6 +372,40 @@ TEST_F(FormTest, AMultiLinePasteStaysInItsField) {
   EXPECT_EQ(PendingInput(pty), 0);
 }
 
+// --output FILE (created for its owner alone) and --output-fd N take the
+// answers instead of standard output.
+TEST_F(FormTest, AnswersGoToTheFileOrDescriptorNamed) {
+  std::string dir = TempDir();
+  std::string file = dir + "/answers";
+  ASSERT_NO_FATAL_FAILURE(StartShown({"--field", "a", "10", "A", "--value", "a", "x", "--output", file}));
+  TypeBytes(pty, "\r");
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  EXPECT_EQ(pty.capturedStdout, "");
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "a='x'\n");
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  Restart();
+  std::string error;
+  ASSERT_TRUE(StartProgram(pty, {"/bin/sh", "-c", std::string(MORVANE_FORM) + " --field a 10 A --value a y --output-fd 3 3>" + file},
+                           ScriptOptions(), &error));
+  ASSERT_TRUE(WaitForText(pty, 25, 1, "Enter: next field")) << ScreenDump(pty);
+  WaitQuiet(pty, 50);
+  TypeBytes(pty, "\r");
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  std::ifstream again(file);
+  std::stringstream fromFd;
+  fromFd << again.rdbuf();
+  EXPECT_EQ(fromFd.str(), "a='y'\n");
+  EXPECT_EQ(pty.capturedStdout, "");
+}
+
 TEST_F(FormTest, AFormFileOnStandardInputWithAnUnknownKeyIsRefused) {
   PtyOptions options = ScriptOptions();
   options.extraEnv.push_back("MORVANE_TEST_SPEC={\"fields\": [{\"name\": \"a\", \"length\": 3, \"label\": \"A\", "

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   for (const FieldSpec& f : form.fields) {
     if (f.match) std::setlocale(LC_CTYPE, "");
   }
+  ShapeTemplateValues(form);
   if (!ValidateForm(form, utf8, error)) return Fail(kExitUsage, error);
   bool lineMode = WantsLineMode(form);
   Page page;

@@ -1,8 +1,44 @@
 #include "form_spec.h"
 
+#include <optional>
+
 namespace morvane::form {
 
 bool IsSlot(char c) { return c == '9' || c == 'A' || c == 'X'; }
+
+namespace {
+
+bool SlotTakes(char slot, char c) {
+  bool digit = c >= '0' && c <= '9';
+  bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  if (c == ' ') return true;
+  if (slot == '9') return digit;
+  if (slot == 'A') return letter;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> InTemplateShape(const std::string& pattern, int length, const std::string& answer) {
+  auto slotAt = [&](std::size_t i) { return i < pattern.size() ? pattern[i] : 'X'; };
+  auto fits = [&](const std::string& text) {
+    if (static_cast<int>(text.size()) > length) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      char p = slotAt(i);
+      if (IsSlot(p) ? !SlotTakes(p, text[i]) : text[i] != p) return false;
+    }
+    return true;
+  };
+  if (fits(answer)) return answer;
+  std::string filled;
+  std::size_t next = 0;
+  for (std::size_t i = 0; next < answer.size() && static_cast<int>(i) < length; ++i) {
+    char p = slotAt(i);
+    filled += IsSlot(p) ? answer[next++] : p;
+  }
+  if (next == answer.size() && fits(filled)) return filled;
+  return std::nullopt;
+}
 
 std::string TrimmedValue(const FieldSpec& field, const std::string& text) {
   std::string value = text;

@@ -81,4 +81,11 @@ inline long long Milliseconds(double seconds) { return static_cast<long long>(se
 // Whether `c` is a template slot (9, A, X).
 bool IsSlot(char c);
 
+// `text` in the shape of template `pattern` on a field of `length` cells:
+// as given, when its fixed characters stand in their cells, or its
+// characters filled into the slots in order ("01022020" for 99/99/9999
+// becomes "01/02/2020"). Nothing when neither fits (a letter in a digit
+// slot, too many characters).
+std::optional<std::string> InTemplateShape(const std::string& pattern, int length, const std::string& text);
+
 }  // namespace morvane::form

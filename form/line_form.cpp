@@ -102,38 +102,6 @@ std::string Upper(const std::string& text, bool utf8) {
   return out;
 }
 
-bool SlotTakes(char slot, char c) {
-  bool digit = c >= '0' && c <= '9';
-  bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  if (c == ' ') return true;
-  if (slot == '9') return digit;
-  if (slot == 'A') return letter;
-  return true;
-}
-
-// The answer in the template's shape: as typed with its fixed characters,
-// or the slots' characters alone, filled in.
-std::optional<std::string> InTemplate(const std::string& pattern, int length, const std::string& answer) {
-  auto slotAt = [&](std::size_t i) { return i < pattern.size() ? pattern[i] : 'X'; };
-  auto fits = [&](const std::string& text) {
-    if (static_cast<int>(text.size()) > length) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      char p = slotAt(i);
-      if (IsSlot(p) ? !SlotTakes(p, text[i]) : text[i] != p) return false;
-    }
-    return true;
-  };
-  if (fits(answer)) return answer;
-  std::string filled;
-  std::size_t next = 0;
-  for (std::size_t i = 0; next < answer.size() && static_cast<int>(i) < length; ++i) {
-    char p = slotAt(i);
-    filled += IsSlot(p) ? answer[next++] : p;
-  }
-  if (next == answer.size() && fits(filled)) return filled;
-  return std::nullopt;
-}
-
 bool ClassTakes(FieldClass c, const std::string& text) {
   for (char ch : text) {
     bool digit = ch >= '0' && ch <= '9';
@@ -162,7 +130,7 @@ std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer
   if (f.upper) answer = Upper(answer, utf8);
   if ((f.hidden || !f.pattern.empty()) && !IsAscii(answer)) return "Only ASCII characters here.";
   if (!f.pattern.empty()) {
-    std::optional<std::string> shaped = InTemplate(f.pattern, f.length, answer);
+    std::optional<std::string> shaped = InTemplateShape(f.pattern, f.length, answer);
     if (!shaped) return "The answer does not fit the template " + f.pattern + ".";
     answer = *shaped;
   }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <optional>
 #include <set>
 
 namespace morvane::form {
@@ -49,6 +50,11 @@ bool CheckField(const FieldSpec& f, bool utf8, std::string& error) {
   if ((f.hidden || !f.pattern.empty()) && !IsAscii(f.value)) {
     return Fails(error, where + "the value of a hidden field or a template must be ASCII");
   }
+  // The editor would overwrite a value's characters in the template's
+  // fixed cells: one that does not fit the template is refused instead.
+  if (!f.pattern.empty() && !f.value.empty() && InTemplateShape(f.pattern, f.length, f.value) != f.value) {
+    return Fails(error, where + "the value does not fit the template " + f.pattern);
+  }
   if (!f.check.empty() && f.check.find('\0') != std::string::npos) {
     return Fails(error, where + "the --check command holds a NUL");
   }
@@ -56,6 +62,13 @@ bool CheckField(const FieldSpec& f, bool utf8, std::string& error) {
 }
 
 }  // namespace
+
+void ShapeTemplateValues(FormSpec& form) {
+  for (FieldSpec& f : form.fields) {
+    if (f.pattern.empty() || f.value.empty() || !IsAscii(f.value)) continue;
+    if (std::optional<std::string> shaped = InTemplateShape(f.pattern, f.length, f.value)) f.value = *shaped;
+  }
+}
 
 bool IsName(const std::string& name) {
   if (name.empty() || !IsNameStart(name[0])) return false;

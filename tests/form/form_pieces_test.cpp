@@ -25,7 +25,9 @@ bool Parse(std::vector<std::string> args, FormSpec& form, std::string& error) {
   CommandLine cl;
   if (!ParseCommandLine(static_cast<int>(argv.size()), argv.data(), cl, error)) return false;
   form = cl.form;
-  return ApplyFieldOptions(cl.fieldOptions, form, error) && ValidateForm(form, true, error);
+  if (!ApplyFieldOptions(cl.fieldOptions, form, error)) return false;
+  ShapeTemplateValues(form);
+  return ValidateForm(form, true, error);
 }
 
 TEST(FormCommandLine, FieldsAndTheOptionsThatNameThem) {
@@ -51,6 +53,7 @@ TEST(FormCommandLine, FieldsAndTheOptionsThatNameThem) {
   EXPECT_TRUE(pin.hidden && pin.escLocked) << "an option before its field applies too";
   EXPECT_EQ(pin.inputClass, FieldClass::Digits);
   EXPECT_EQ(pin.pattern, "9999");
+  EXPECT_EQ(pin.value, "4321") << "already in the template's shape";
   EXPECT_EQ(*pin.row, 10);
   EXPECT_EQ(*pin.col, 30);
   EXPECT_EQ(form.title, "T");
@@ -84,6 +87,10 @@ TEST(FormCommandLine, MistakesAreNamed) {
       {{"--field", "a", "9", "x", "--match", "a", "(", "m"}, "the --match expression is not valid"},
       {{"--field", "a", "9", "x", "--hidden", "a", "--value", "a", "\xc3\xa9"}, "must be ASCII"},
       {{"--field", "a", "3", "x", "--template", "a", "9999"}, "the template is longer than the field"},
+      {{"--field", "d", "10", "x", "--template", "d", "99/99/9999", "--value", "d", "1/2/2020"},
+       "field \"d\": the value does not fit the template 99/99/9999"},
+      {{"--field", "d", "10", "x", "--template", "d", "99/99/9999", "--value", "d", "0102202X"},
+       "the value does not fit the template"},
       {{"--field", "a", "3", "x", "--at", "a", "26", "1"}, "--at needs a row 1-25"},
       {{"--field", "a", "3", "x", "--timeout", "0"}, "--timeout needs a number of seconds above 0"},
       {{"--field", "a", "3", "x", "--timeout", "nan"}, "--timeout needs a number of seconds above 0"},
@@ -243,6 +250,17 @@ TEST(FormValues, TrimmedAsAFinishedField) {
   FieldSpec plain = Field("p", 6, "P");
   EXPECT_EQ(TrimmedValue(plain, std::string(" a\0b  ", 6)), " a b");
   EXPECT_EQ(TrimmedValue(plain, "      "), "");
+}
+
+TEST(FormValues, AStartingValueTakesItsTemplatesShape) {
+  FormSpec form;
+  std::string error;
+  ASSERT_TRUE(Parse({"--field", "d", "10", "D", "--template", "d", "99/99/9999", "--value", "d", "01022020",
+                     "--field", "e", "10", "E", "--template", "e", "99/99/9999", "--value", "e", "01/02/2020"},
+                    form, error))
+      << error;
+  EXPECT_EQ(form.fields[0].value, "01/02/2020") << "the digits filled into the slots";
+  EXPECT_EQ(form.fields[1].value, "01/02/2020") << "already in shape";
 }
 
 TEST(FormLineMode, AnswersFollowTheFieldsRules) {

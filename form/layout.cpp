@@ -81,6 +81,18 @@ bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error) {
       if (!Placed(f)) error += "; shorten the labels or the field";
       return false;
     }
+    if (Placed(f) && row >= kMessageRow) {
+      error = "field \"" + f.name + "\": rows 24 and 25 hold the message line and the key hint";
+      return false;
+    }
+    for (std::size_t other = 0; other < page.row.size(); ++other) {
+      const FieldSpec& g = form.fields[other];
+      bool apart = page.row[other] != row || page.col[other] + g.length <= col || col + f.length <= page.col[other];
+      if (!apart) {
+        error = "fields \"" + g.name + "\" and \"" + f.name + "\" overlap on row " + std::to_string(row);
+        return false;
+      }
+    }
     if (labelWidth > 0) page.texts.push_back({row, labelCol, f.label});
     page.row.push_back(row);
     page.col.push_back(col);

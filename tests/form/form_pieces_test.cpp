@@ -212,6 +212,15 @@ TEST(FormLayout, AFormThatDoesNotFitSaysHowManyFieldsFit) {
   form.fields.pop_back();
   EXPECT_TRUE(LayOut(form, true, page, error)) << error;
 
+  form.fields = {Field("a", 10, "A"), Field("b", 5, "B")};
+  form.fields[1].row = 3;
+  form.fields[1].col = 8;
+  EXPECT_FALSE(LayOut(form, true, page, error));
+  EXPECT_EQ(error, "fields \"a\" and \"b\" overlap on row 3");
+  form.fields[1].row = 24;
+  EXPECT_FALSE(LayOut(form, true, page, error));
+  EXPECT_NE(error.find("rows 24 and 25 hold the message line and the key hint"), std::string::npos) << error;
+
   form.fields = {Field("wide", 70, std::string(20, 'L'))};
   EXPECT_FALSE(LayOut(form, true, page, error));
   EXPECT_NE(error.find("field \"wide\" (70 cells from column 23) runs past column 80"), std::string::npos)

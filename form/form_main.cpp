@@ -69,8 +69,13 @@ bool WantsLineMode(const FormSpec& form) {
 
 // A hang-up ends the form with its own status rather than by the signal;
 // the console has put the terminal back before this runs.
+constexpr char kInputLost[] = "the terminal was lost";
+
 void OnHangUp(int) {
   if (runningCheckGroup > 0) kill(-static_cast<pid_t>(runningCheckGroup), SIGKILL);
+  constexpr char kLine[] = "morvane-form: the terminal was lost\n";
+  ssize_t ignored = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  (void)ignored;
   _exit(kExitInputLost);
 }
 
@@ -125,7 +130,7 @@ int main(int argc, char** argv) {
     case Outcome::Cancelled:
       if (!form.printOnCancel) return kExitCancelled;
       break;
-    case Outcome::InputLost: return Fail(kExitInputLost, "the terminal was lost");
+    case Outcome::InputLost: return Fail(kExitInputLost, kInputLost);
     case Outcome::TimedOut: return Fail(kExitTimeout, "timed out");
   }
   signal(SIGPIPE, SIG_IGN);

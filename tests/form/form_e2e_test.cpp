@@ -234,6 +234,7 @@ TEST_F(FormTest, EachExitStatusHasOneCause) {
     const char* ending;
     const char* stdoutText;
     bool noTerminal = false;
+    bool hangupSignal = true;  // the hang-up also comes as SIGHUP
   } cases[] = {
       {"Enter finishes", {}, "\r", nullptr, "exit 0", "a='start'\n"},
       {"Esc cancels", {}, "x\x1b", nullptr, "exit 1", ""},
@@ -242,6 +243,7 @@ TEST_F(FormTest, EachExitStatusHasOneCause) {
       {"a usage error", {"--bogus"}, "", nullptr, "exit 2", ""},
       {"no controlling terminal", {}, "", nullptr, "exit 3", "", true},
       {"a hang-up", {}, "", [](Pty& p) { HangUp(p); }, "exit 4", ""},
+      {"input gone without SIGHUP", {}, "", [](Pty& p) { HangUp(p); }, "exit 4", "", false, false},
       {"the timeout", {"--timeout", "0.3"}, "", nullptr, "exit 124", ""},
       {"Ctrl-C", {}, "\x03", nullptr, "signal 2", ""},
       {"answers that cannot be written", {"--output", "/dev/full"}, "\r", nullptr, "exit 5", ""},
@@ -253,6 +255,7 @@ TEST_F(FormTest, EachExitStatusHasOneCause) {
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     PtyOptions options = ScriptOptions();
     options.noControllingTerminal = c.noTerminal;
+    options.forwardHangup = c.hangupSignal;
     ASSERT_NO_FATAL_FAILURE(StartForm(args, options));
     bool shown = std::string(c.ending) != "exit 2" && !c.noTerminal;
     if (shown) {
@@ -273,7 +276,7 @@ TEST_F(FormTest, EachExitStatusHasOneCause) {
     bool quiet = std::string(c.ending) == "exit 0" || std::string(c.ending) == "exit 1" ||
                  std::string(c.ending) == "signal 2";
     if (!quiet) {
-      EXPECT_EQ(pty.capturedStderr.find('\n'), pty.capturedStderr.size() - 1)
+      EXPECT_TRUE(!pty.capturedStderr.empty() && pty.capturedStderr.find('\n') == pty.capturedStderr.size() - 1)
           << "one line: " << pty.capturedStderr;
     }
   }

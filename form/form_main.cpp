@@ -30,8 +30,9 @@ using namespace morvane::form;
 
 namespace {
 
+// One line on standard error, whatever the names and texts it quotes hold.
 int Fail(int status, const std::string& message) {
-  std::string line = "morvane-form: " + message + "\n";
+  std::string line = "morvane-form: " + OneLine(message) + "\n";
   ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
   (void)ignored;
   return status;

@@ -1,6 +1,7 @@
 #include "spec_file.h"
 
 #include "command_line.h"
+#include "text_rules.h"
 
 #include <nlohmann/json.hpp>
 
@@ -139,6 +140,8 @@ bool ReadSpec(std::string_view json, FormSpec& form, std::string& error) {
   } catch (const Json::exception& e) {
     error = std::string("form file: ") + e.what();
   }
+  // Keys and names come from the file: whatever they hold, one line.
+  error = OneLine(error);
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace morvane::form {
@@ -103,6 +104,32 @@ std::string MessageLine(std::string_view text, bool utf8, int cells) {
       out += '?';
     }
     used += width;
+    at += size;
+  }
+  return out;
+}
+
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t size = 1;
+    utf8proc_int32_t c = ReadChar(text, at, size);
+    bool control = c < 0 || c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029;
+    if (!control) {
+      out.append(text.substr(at, size));
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      for (std::size_t i = 0; i < size; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[at + i]));
+        out += hex;
+      }
+    }
     at += size;
   }
   return out;

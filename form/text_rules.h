@@ -32,4 +32,9 @@ bool IsAscii(std::string_view text);
 // are not well-formed become '?', and the text is cut to `cells` cells.
 std::string MessageLine(std::string_view text, bool utf8, int cells);
 
+// `text` fit for one line of an error message on a terminal: controls
+// (C0, DEL, C1) and bytes that are not well-formed UTF-8 written as
+// escapes ("\n", "\x1b"), everything else as it is.
+std::string OneLine(std::string_view text);
+
 }  // namespace morvane::form

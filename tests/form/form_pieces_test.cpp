@@ -158,6 +158,8 @@ TEST(FormSpecFile, ErrorsNameTheFieldAndTheKey) {
       {R"({"fields": [{"name": "a", "length": 3, "label": "A", "class": "hex"}]})",
        "field \"a\": key \"class\": must be"},
       {R"({"fields": [7]})", "field 1: must be an object"},
+      {"{\"fields\": [{\"name\": \"a\\u001b[2J\", \"length\": 3, \"label\": \"A\", \"hid\\nden\": 1}]}",
+       "field \"a\\x1b[2J\": unknown key \"hid\\nden\""},
       {R"({"fields": [], "labels": [{"row": 1, "col": 1}]})", "label 1: key \"text\" is missing"},
   };
   for (const Case& c : cases) {

@@ -31,6 +31,9 @@
 #ifndef MORVANE_BENCH_PATH
 #define MORVANE_BENCH_PATH ""
 #endif
+#ifndef MORVANE_FORM_PATH
+#define MORVANE_FORM_PATH ""
+#endif
 #ifndef MORVANE_NOTES_PATH
 #define MORVANE_NOTES_PATH ""
 #endif
@@ -44,6 +47,8 @@ struct Options {
   std::string peer = MORVANE_PEER_PATH;
   std::string bench = MORVANE_BENCH_PATH;
   std::string notes = MORVANE_NOTES_PATH;
+  std::string form = MORVANE_FORM_PATH;
+  int formRuns = 15;
   std::string write;  // where the page goes; standard output if empty
   bool dump = false;
   int limitKeys = 0;  // 0: 25 times the measured keys
@@ -57,6 +62,8 @@ constexpr const char* kUsage =
     "  --peer PATH    the ncurses form peer; 'none' to skip it\n"
     "  --bench PATH   the Google Benchmark program; 'none' to skip it\n"
     "  --notes FILE   Markdown appended to the page; 'none' for no notes\n"
+    "  --form PATH    morvane-form, measured beside dialog and whiptail; 'none' to skip it\n"
+    "  --form-runs N  sessions per form tool (default 15)\n"
     "  --keys N       typed characters measured per mode (default 40, at least 30 for the page)\n"
     "  --idle S       idle seconds measured (default 3)\n"
     "  --paste N      characters in the paste (default 20000)\n"
@@ -78,6 +85,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (arg == "--peer") o.peer = value();
     else if (arg == "--bench") o.bench = value();
     else if (arg == "--notes") o.notes = value();
+    else if (arg == "--form") o.form = value();
+    else if (arg == "--form-runs") o.formRuns = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--keys") o.scenario.keySamples = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--idle") o.scenario.idleSeconds = std::max(0.1, std::atof(value().c_str()));
     else if (arg == "--paste") o.scenario.pasteLength = std::strtoul(value().c_str(), nullptr, 10);
@@ -198,6 +207,10 @@ int main(int argc, char** argv) {
   if (!Skipped(o.bench)) {
     std::cerr << "running " << o.bench << " ...\n";
     in.bench = RunBenchmarks(o.bench, &in.benchError);
+  }
+  if (!Skipped(o.form)) {
+    std::cerr << "measuring morvane-form beside dialog and whiptail ...\n";
+    in.forms = CompareFormTools(o.form, o.formRuns);
   }
   if (!Skipped(o.notes)) in.notes = ReadFile(o.notes);
   EndAllSessions();

@@ -400,6 +400,7 @@ std::string FormatReport(const ReportInput& in) {
   AppendMethod(out, in);
   AppendBytes(out, in);
   AppendMemory(out, in);
+  if (in.forms) out += FormatFormComparison(*in.forms, in.demo.peakResidentKiB);
   AppendProblems(out, in);
   if (!in.notes.empty()) out += "\n" + in.notes;
   return out;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bench_results.h"
+#include "form_compare.h"
 #include "scenario.h"
 
 #include <optional>
@@ -25,6 +26,7 @@ struct ReportInput {
   std::optional<double> echoFloorMs;  // a raw echo's key-to-byte time
   std::optional<LimitFigures> echoLimit;  // the raw echo typed at the limit
   ScenarioOptions options;
+  std::optional<FormComparison> forms;  // morvane-form beside dialog and whiptail
 };
 
 std::string FormatReport(const ReportInput& input);

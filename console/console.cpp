@@ -12,10 +12,14 @@
 #include "terminal.h"
 #include "window.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -215,15 +219,24 @@ std::string PollTerminal(int idleMs) {
   return {};
 }
 
-}  // namespace
+// The descriptor OpenConsoleOnPath opened, closed again with the console.
+int pathTerminalFd = -1;
 
-bool OpenConsole(std::string* error) {
+void ClosePathTerminal() {
+  if (pathTerminalFd >= 0) close(pathTerminalFd);
+  pathTerminalFd = -1;
+}
+
+// Opens the console on what `openTerminal` takes: standard input and
+// output, or a descriptor of the host's choosing.
+template <typename OpenTerminal>
+bool OpenConsoleWith(OpenTerminal openTerminal, std::string* error) {
   if (console.mode == Mode::Terminal) return true;
   if (console.mode == Mode::Headless) CloseConsole();
   ResetState(Mode::ModelOnly);
   console.inputLost = true;
   std::string reason;
-  if (!detail::TerminalOpen(&reason)) {
+  if (!openTerminal(&reason)) {
     if (error) *error = reason;
     return false;
   }
@@ -233,6 +246,30 @@ bool OpenConsole(std::string* error) {
   console.decoder.family = detail::TerminalFamily();
   console.decoder.charset = detail::InputCharsetForLocale();
   console.escDelayMs = detail::EscDelayMs(std::getenv("ESCDELAY"));
+  return true;
+}
+
+}  // namespace
+
+bool OpenConsole(std::string* error) { return OpenConsoleWith(detail::TerminalOpen, error); }
+
+bool OpenConsoleOn(int terminalFd, std::string* error) {
+  return OpenConsoleWith([terminalFd](std::string* why) { return detail::TerminalOpenOn(terminalFd, why); },
+                         error);
+}
+
+bool OpenConsoleOnPath(const std::string& path, std::string* error) {
+  if (console.mode == Mode::Terminal) return true;
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!OpenConsoleOn(fd, error)) {
+    close(fd);
+    return false;
+  }
+  pathTerminalFd = fd;
   return true;
 }
 
@@ -246,6 +283,7 @@ void CloseConsole() {
     Flush();
     detail::TerminalClose();
   }
+  ClosePathTerminal();
   ResetState(Mode::Closed);
 }
 
@@ -302,6 +340,17 @@ std::string WaitKey() {
   for (;;) {
     std::string key = PollTerminal(kWaitForever);
     if (!key.empty() || console.inputLost) return key;
+  }
+}
+
+std::string WaitKeyFor(int timeoutMs) {
+  EnsureOpen();
+  if (console.mode != Mode::Terminal) return WaitKey();
+  auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    std::string key = PollTerminal(static_cast<int>(std::max<long long>(0, left)));
+    if (!key.empty() || console.inputLost || left <= 0) return key;
   }
 }
 

@@ -1,4 +1,5 @@
-// The real terminal on standard input and output.
+// The real terminal: standard input and output, or one descriptor the host
+// chose (OpenConsoleOn).
 //
 // While the console runs the terminal is in raw mode (no echo, no line
 // editing, no flow control, CR kept as CR, no signal keys: the console
@@ -338,28 +339,23 @@ void WakeReader() {
 
 // ---- The interface -------------------------------------------------------
 
-bool TerminalOpen(std::string* error) {
+namespace {
+
+// Takes the terminal read on `inFd` and written on `outFd` (both checked to
+// be terminals by the caller).
+bool OpenOn(int inFd, int outFd, std::string* error) {
   TerminalShared& t = terminalShared;
-  if (t.open) return true;
-  if (!isatty(STDIN_FILENO)) {
-    SetError(error, "standard input is not a terminal");
-    return false;
-  }
-  if (!isatty(STDOUT_FILENO)) {
-    SetError(error, "standard output is not a terminal");
-    return false;
-  }
   if (CannotAddressTheCursor(TermName())) {
     SetError(error, "the terminal cannot move the cursor (TERM=" + std::string(TermName()) + ")");
     return false;
   }
   termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+  if (tcgetattr(inFd, &saved) != 0) {
     SetError(error, std::string("cannot read the terminal settings: ") + std::strerror(errno));
     return false;
   }
-  t.inFd = STDIN_FILENO;
-  t.outFd = STDOUT_FILENO;
+  t.inFd = inFd;
+  t.outFd = outFd;
   t.owner = getpid();
   t.saved = saved;
   t.rawMode = MakeRaw(saved);
@@ -402,6 +398,30 @@ bool TerminalOpen(std::string* error) {
     std::atexit(CloseAtExit);
   }
   return true;
+}
+
+}  // namespace
+
+bool TerminalOpen(std::string* error) {
+  if (terminalShared.open) return true;
+  if (!isatty(STDIN_FILENO)) {
+    SetError(error, "standard input is not a terminal");
+    return false;
+  }
+  if (!isatty(STDOUT_FILENO)) {
+    SetError(error, "standard output is not a terminal");
+    return false;
+  }
+  return OpenOn(STDIN_FILENO, STDOUT_FILENO, error);
+}
+
+bool TerminalOpenOn(int fd, std::string* error) {
+  if (terminalShared.open) return true;
+  if (fd < 0 || !isatty(fd)) {
+    SetError(error, "descriptor " + std::to_string(fd) + " is not a terminal");
+    return false;
+  }
+  return OpenOn(fd, fd, error);
 }
 
 void TerminalClose() {

@@ -1,4 +1,5 @@
-// The real terminal on standard input and output: raw mode, the modes we
+// The real terminal (standard input and output, or a descriptor the host
+// chose): raw mode, the modes we
 // switch on while running, signals, and restoring everything on every way out.
 #pragma once
 
@@ -15,6 +16,11 @@ namespace morvane::detail {
 // terminal or TERM=dumb says it cannot move the cursor; then nothing has
 // been written or changed.
 bool TerminalOpen(std::string* error);
+
+// The same on a terminal the host chose: `fd`, open for reading and
+// writing, is read and written instead of standard input and output, which
+// are then never touched. False when `fd` is not a terminal.
+bool TerminalOpenOn(int fd, std::string* error);
 
 // Restores the terminal as it was found, removes the signal handlers.
 // Idempotent. At exit() it runs by itself, in the process that opened the

@@ -200,8 +200,15 @@ struct KeyWipe {
   }
 };
 
+// What is left of the host's time limit (editorSettings.timeLimitMs).
+int MillisecondsLeft(const Editor& ed) {
+  auto left = ed.deadline - std::chrono::steady_clock::now();
+  return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
 EditResult RunEditor(Editor& ed) {
   CallGuard guard(ed.settings.mouse);
+  ed.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ed.settings.timeLimitMs);
   Locate(std::nullopt, std::nullopt, 0);
   EditorState& st = ed.state;
   st = EditorState{};
@@ -228,9 +235,14 @@ EditResult RunEditor(Editor& ed) {
 
     // Sleeps until a key, a signal, a resize or input loss: no wake-ups
     // while idle.
-    std::string key = WaitKey();
+    std::string key = ed.settings.timeLimitMs > 0 ? WaitKeyFor(MillisecondsLeft(ed)) : WaitKey();
     KeyWipe wipe{key, ed.current().hidden};
-    if (key.empty()) return EditResult::InputLost;
+    if (key.empty()) {
+      bool timeUp = ed.settings.timeLimitMs > 0 && !InputLost() && MillisecondsLeft(ed) == 0;
+      return timeUp ? EditResult::TimedOut : EditResult::InputLost;
+    }
+    CallKeyHook(ed);
+    if (ed.misused) return EditResult::Abandoned;
     // A burst of pasted characters that has filled its field drops the
     // rest; any key pressed ends the burst.
     bool pasted = KeyFromPaste();
@@ -295,7 +307,7 @@ EditResult Edit(const std::vector<std::int16_t>& row, const std::vector<std::int
                 const std::vector<std::int16_t>& inputClass,
                 const std::vector<FieldOptions>* options) {
   if (editing) return EditResult::Abandoned;  // called from a hook: nothing touched
-  Editor ed{{}, item, 0, {}, editorSettings, {}, {}, 1, 1, false, false, false};
+  Editor ed{{}, item, 0, {}, editorSettings, {}, {}, 1, 1, false, false, false, -1, {}};
   ed.fields = UsableFields(row, col, count, escLocked, item, length, inputClass, options);
   ed.count = static_cast<int>(ed.fields.size()) - 1;
   if (ed.count < 1) return EditResult::Finished;

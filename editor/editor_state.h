@@ -5,6 +5,8 @@
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
 
+#include <chrono>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -95,6 +97,8 @@ struct Editor {
   // The cell where the previous key stored a character in the current
   // field, -1 when it stored none: a combining mark typed next joins it.
   int lastStored = -1;
+  // When settings.timeLimitMs runs out.
+  std::chrono::steady_clock::time_point deadline;
 
   const Field& current() const { return fields[state.currentField]; }
   std::string& text() { return item[state.currentField]; }
@@ -147,6 +151,8 @@ void Wipe(std::string& s);
 // moves to `field` with the cursor in `column` and runs the enter hook.
 bool LeaveAllowed(Editor& ed, int field);
 void MakeCurrent(Editor& ed, int field, int column);
+// Runs the host's key hook, if any, as a key arrives.
+void CallKeyHook(Editor& ed);
 // On finishing: every field's leave check in order; the first that fails
 // becomes current (with the bell) and editing goes on.
 bool FinishAllowed(Editor& ed);

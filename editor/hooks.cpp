@@ -51,6 +51,12 @@ void MakeCurrent(Editor& ed, int field, int column) {
   }
 }
 
+void CallKeyHook(Editor& ed) {
+  if (!ed.settings.keyHook) return;
+  ed.settings.keyHook();
+  TableIntact(ed);
+}
+
 bool FinishAllowed(Editor& ed) {
   if (!ed.settings.leaveCheck) return true;
   for (int n = 1; n <= ed.count; ++n) {

@@ -36,6 +36,8 @@ present() {
       has_tool clang++ && [[ -f "$(clang++ -print-file-name="libclang_rt.fuzzer-$(uname -m).a")" ]] ;;
     pkg-config) what="pkg-config"; has_tool pkg-config ;;
     git) what="git"; has_tool git ;;
+    dash) what="dash"; has_tool dash ;;
+    python3) what="Python 3"; has_tool python3 ;;
     binutils) what="binutils (readelf, nm)"; has_tool readelf && has_tool nm ;;
     locales) what="localedef"; has_tool localedef ;;
     libutf8proc-dev) what="utf8proc (headers and libutf8proc.pc)"; has_header utf8proc.h && has_module libutf8proc ;;

@@ -4,16 +4,18 @@
 # Debian and its kin; elsewhere it says what to install): the library's one
 # dependency, utf8proc (the Unicode data of the UTF-8 text mode); libvterm
 # (the terminal emulator the end-to-end tests drive the demo through);
-# GoogleTest, Google Benchmark and ncurses' form library (the benchmarks'
-# peer); localedef (the 8-bit locale one end-to-end test runs the console
-# in); git and binutils (the packaging test's FetchContent host and its look
-# at the shared library); the build tools.
+# nlohmann-json (morvane-form's form files; header-only); GoogleTest, Google
+# Benchmark and ncurses' form library (the benchmarks' peer); localedef (the
+# 8-bit locale one end-to-end test runs the console in); dash and python3
+# (the shells and the JSON reader morvane-form's answers are checked with);
+# git and binutils (the packaging test's FetchContent host and its look at
+# the shared library); the build tools.
 # Usage: scripts/test.sh [preset]   (presets: dev, the default; ci; asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-dev}"
 
-bash scripts/install-missing.sh libvterm-dev libutf8proc-dev libgtest-dev libbenchmark-dev libncurses-dev pkg-config cmake g++ locales git binutils
+bash scripts/install-missing.sh libvterm-dev libutf8proc-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev libncurses-dev pkg-config cmake g++ locales dash python3 git binutils
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"

@@ -111,6 +111,8 @@ const char* ResultName(EditResult result) {
       return "cancelled";
     case EditResult::InputLost:
       return "input lost";
+    case EditResult::TimedOut:
+      return "timed out";
   }
   return "?";
 }

@@ -119,6 +119,12 @@ void ForkAFailingHelper() {
   if (helper > 0) waitpid(helper, nullptr, 0);
 }
 
+// `console_host --on PATH` draws on the terminal at PATH instead of its
+// standard streams, and writes one line on standard output before it draws
+// and one when 'q' ends it, as a host that keeps its standard output for
+// its answers.
+bool onChosenTerminal = false;
+
 // Acts on `key` if it is one of the action keys; false for any other key.
 // q: close the console and end with 0     x: exit(3) without closing it
 // s: a real segmentation fault            a: abort()
@@ -131,7 +137,10 @@ void ForkAFailingHelper() {
 bool Act(const std::string& key) {
   if (key.size() != 1) return false;
   switch (key[0]) {
-    case 'q': CloseConsole(); std::exit(0);
+    case 'q':
+      CloseConsole();
+      if (onChosenTerminal) std::printf("after\n");
+      std::exit(0);
     case 'x': std::exit(3);
     case 's': CrashBySegfault();
     case 'a': std::abort();
@@ -154,11 +163,17 @@ bool Act(const std::string& key) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::string error;
-  if (!OpenConsole(&error)) {
+  onChosenTerminal = argc == 3 && std::string(argv[1]) == "--on";
+  bool opened = onChosenTerminal ? OpenConsoleOnPath(argv[2], &error) : OpenConsole(&error);
+  if (!opened) {
     std::fprintf(stderr, "console_host: %s\n", error.c_str());
     return 2;
+  }
+  if (onChosenTerminal) {
+    std::printf("before\n");
+    std::fflush(stdout);
   }
   DrawPage();
   for (int count = 1;; ++count) {

@@ -53,6 +53,7 @@ const char* Describe(EditResult result) {
     case EditResult::Finished: return "finished";
     case EditResult::Abandoned: return "abandoned";
     case EditResult::InputLost: return "input lost";
+    case EditResult::TimedOut: return "timed out";
   }
   return "?";
 }

@@ -10,6 +10,7 @@ void PrintTo(EditResult result, std::ostream* os) {
     case EditResult::Finished: *os << "Finished"; return;
     case EditResult::Abandoned: *os << "Abandoned"; return;
     case EditResult::InputLost: *os << "InputLost"; return;
+    case EditResult::TimedOut: *os << "TimedOut"; return;
   }
   *os << "EditResult(" << static_cast<int>(result) << ")";
 }

@@ -125,6 +125,34 @@ TEST_F(HostHooks, ARefusingCheckKeepsTheCursorAndItsMessage) {
   EXPECT_EQ(Screen().RowText(25, 1, 16), std::string(16, ' '));
 }
 
+// The key hook runs once per key, before the key acts: a message the leave
+// check drew can be taken down by the next key.
+TEST_F(HostHooks, TheKeyHookRunsAsEachKeyArrives) {
+  int keys = 0;
+  editorSettings.leaveCheck = [](int, std::string_view text) {
+    if (!text.empty()) return true;
+    Locate(25, 1);
+    WriteText("needed");
+    return false;
+  };
+  editorSettings.keyHook = [&keys] {
+    ++keys;
+    Locate(25, 1);
+    WriteText("      ");
+  };
+  std::vector<FieldSpec> fields = {Five(2, ""), Five(4, "")};
+  FieldTable t = MakeTable(fields);
+  EXPECT_EQ(RunKeys(t, {key::Down}), EditResult::InputLost);
+  EXPECT_EQ(Screen().RowText(25, 1, 6), "needed") << "drawn after the key's hook";
+  EXPECT_EQ(keys, 1);
+  OpenHeadlessConsole();
+  t = MakeTable(fields);
+  EXPECT_EQ(RunKeys(t, Join({{key::Down}, Typed("a")})), EditResult::InputLost);
+  EXPECT_EQ(Screen().RowText(25, 1, 6), "      ") << "the next key takes it down";
+  EXPECT_EQ(t.item[1], "a    ");
+  EXPECT_EQ(keys, 3) << "one call for each key of both runs";
+}
+
 TEST_F(HostHooks, AHookThatMisusesTheEditorFailsSafely) {
   FieldTable t = MakeTable({Five(2, "ab"), Five(4, "cd")});
   // Calling EditFields again from a hook: the inner call touches nothing.

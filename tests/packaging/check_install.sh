@@ -232,6 +232,20 @@ check_shared_library() {
   fi
 }
 
+# The command for shell scripts and its manual page, installed in $2.
+check_form() {
+  local kind=$1 form=$2/bin/morvane-form status=0
+  if [[ ! -x "$form" ]]; then
+    fail "$kind: no bin/morvane-form installed"
+    return
+  fi
+  expect_output "$kind: morvane-form --version" "$("$form" --version)" "morvane-form $version"
+  "$form" --help | grep -q -- '--field NAME LENGTH LABEL' || fail "$kind: morvane-form --help"
+  [[ -f "$2/share/man/man1/morvane-form.1" ]] || fail "$kind: no manual page morvane-form.1 installed"
+  "$form" --field 1a 3 x 2>/dev/null || status=$?
+  expect_output "$kind: a usage error is status 2" "$status" "2"
+}
+
 # Everything a host can do with the package installed in $work/$1; $2 are the
 # hosts' compile and link flags.
 check_package() {
@@ -253,6 +267,7 @@ check_package() {
   for doc in LICENSE CHANGELOG.md; do
     cmp -s "$prefix/share/doc/morvane/$doc" "$source_dir/$doc" || fail "$kind: $doc not installed"
   done
+  check_form "$kind" "$prefix"
   if [[ $kind == shared ]]; then
     check_shared_library "$kind" "$libdir"
     [[ -e "$libdir/libmorvane.a" ]] && fail "$kind: a static library installed beside the shared one"

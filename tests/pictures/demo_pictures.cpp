@@ -1,6 +1,7 @@
-// Draws the README's pictures: the demo's help page, a results page, and the
-// page in the UTF-8 text mode with text of several scripts typed in, as SVG
-// from the cells of the terminal emulator the demo ran on.
+// Draws the README's pictures: the demo's help page, a results page, the
+// page in the UTF-8 text mode with text of several scripts typed in, and a
+// form morvane-form laid out for a shell script, as SVG from the cells of
+// the terminal emulator each ran on.
 //
 // Usage: morvane-pictures [folder]   (default: docs)
 #include "cp437_glyphs.h"
@@ -160,11 +161,53 @@ int main(int argc, char** argv) {
     WaitExit(utf8);
   }
   ClosePty(utf8);
+
+  // morvane-form's layout: a title, labels right-aligned left of the
+  // fields, a template, a hidden field; a refused --match on the message
+  // line, the key hint below it.
+  Pty form;
+  PtyOptions formOptions;
+  formOptions.stdinIsTty = false;
+  formOptions.stdoutIsTty = false;
+  formOptions.extraEnv = {"LC_ALL=C.UTF-8"};
+  ok = ok && StartProgram(form,
+                          {MORVANE_FORM, "--title", "New account", "--field", "login", "16", "Login",
+                           "--match", "login", "^[a-z][a-z0-9]*$", "Lower-case letters and digits only",
+                           "--field", "name", "30", "Full name", "--field", "born", "10", "Date of birth",
+                           "--template", "born", "99/99/9999", "--field", "phone", "15", "Phone",
+                           "--class", "phone", "numeric", "--field", "pin", "6", "PIN", "--hidden", "pin",
+                           "--field", "shell", "20", "Shell", "--value", "shell", "/bin/bash", "--readonly",
+                           "shell"},
+                          formOptions, &error) &&
+       WaitForText(form, 25, 1, "Enter: next field") && WaitQuiet(form);
+  if (ok) {
+    TypeText(form, "ada");
+    TypeKey(form, VTERM_KEY_ENTER);
+    TypeText(form, "Ada Lovelace");
+    TypeKey(form, VTERM_KEY_ENTER);
+    TypeText(form, "10121815");
+    TypeKey(form, VTERM_KEY_ENTER);
+    TypeText(form, "-44 20 7946");
+    TypeKey(form, VTERM_KEY_ENTER);
+    TypeText(form, "s3cr");
+    TypeKey(form, VTERM_KEY_UP);
+    TypeKey(form, VTERM_KEY_UP);
+    TypeKey(form, VTERM_KEY_UP);
+    TypeKey(form, VTERM_KEY_UP);
+    TypeKey(form, VTERM_KEY_HOME);
+    TypeText(form, "Ada");
+    TypeKey(form, FunctionKey(10), VTERM_MOD_CTRL);  // finishing checks "Ada" and refuses it
+    ok = WaitForText(form, 24, 3, "Lower-case letters and digits only") && WaitQuiet(form);
+    ok = ok && Save(folder + "/form-page.svg", ScreenSvg(form, 25, 80));
+    TypeKey(form, VTERM_KEY_ESCAPE);
+    WaitExit(form);
+  }
+  ClosePty(form);
   if (!ok) {
-    std::fprintf(stderr, "morvane-pictures: the demo did not show its pages\n");
+    std::fprintf(stderr, "morvane-pictures: the demo or the form did not show its pages\n");
     return 1;
   }
-  std::printf("wrote %s/demo-help-page.svg, %s/demo-results-page.svg and %s/demo-utf8-page.svg\n",
-              folder.c_str(), folder.c_str(), folder.c_str());
+  std::printf("wrote %s/demo-help-page.svg, %s/demo-results-page.svg, %s/demo-utf8-page.svg and %s/form-page.svg\n",
+              folder.c_str(), folder.c_str(), folder.c_str(), folder.c_str());
   return 0;
 }

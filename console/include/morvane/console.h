@@ -158,6 +158,23 @@ struct MORVANE_API ScreenModel {
 // open does nothing.
 MORVANE_API bool OpenConsole(std::string* error = nullptr);
 
+// OpenConsole on a terminal of the host's choosing, for a program whose
+// standard input and output are pipes or files (a command run as
+// `answer=$(prog)`, say): `terminalFd` is a descriptor the host opened on a
+// terminal for reading and writing; the console reads keys from it and
+// draws on it, and never touches standard input, output or error. Every
+// promise above holds there alike: raw mode, the modes, the handlers and
+// restoring on every way out, job control when it is the program's
+// controlling terminal. The descriptor stays the host's: the console does
+// not close it. False, with a one-line reason, when it is not a terminal
+// (or TERM=dumb), touching nothing.
+MORVANE_API bool OpenConsoleOn(int terminalFd, std::string* error = nullptr);
+// The same on the terminal at `path`, such as "/dev/tty" (the controlling
+// terminal, whatever the standard streams are): opened for reading and
+// writing (close-on-exec, never becoming a controlling terminal) and closed
+// again by CloseConsole. False with the reason when it cannot be opened.
+MORVANE_API bool OpenConsoleOnPath(const std::string& path, std::string* error = nullptr);
+
 // Headless mode: a fresh blank model, no terminal touched, no keys queued.
 // Replaces whatever console was open (restoring a terminal first). Hosts'
 // own tests use it to script keys and read the screen back.
@@ -207,6 +224,10 @@ MORVANE_API std::string PollKey();
 // sleeps until a key, a signal, a resize or the loss of input arrives (a
 // resize or a resume repaints at once): no wake-ups while idle.
 MORVANE_API std::string WaitKey();
+// WaitKey for at most `timeoutMs`: "" when no key came in that time or
+// input is lost (InputLost() tells which). In headless mode, where no time
+// passes, the same as WaitKey.
+MORVANE_API std::string WaitKeyFor(int timeoutMs);
 // True when the last key PollKey or WaitKey returned came from a terminal
 // paste (between bracketed-paste markers), not from a key press.
 MORVANE_API bool KeyFromPaste();

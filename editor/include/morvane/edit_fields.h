@@ -113,6 +113,15 @@ struct MORVANE_API EditorSettings {
   // a help line, say).
   std::function<void(int field)> enterHook = {};
 
+  // Called when a key arrives, before the editor acts on it (to take down
+  // a message a check showed, say).
+  std::function<void()> keyHook = {};
+
+  // How long the form may be shown, in milliseconds, before EditFields
+  // gives up with EditResult::TimedOut (texts as they stood, padded);
+  // 0: no limit. The time counts from the call, checks and hooks included.
+  int timeLimitMs = 0;
+
   // The glyph a hidden field shows for each character (a code page 437
   // code; in the UTF-8 text mode that code's glyph as its code point).
   char maskGlyph = '*';
@@ -126,6 +135,7 @@ enum class EditResult {
   Abandoned,  // Esc in a field that allows it: texts as they stood, padded
   InputLost,  // the console's input is gone (hang-up, end of input, an
               // exhausted headless script): texts as they stood, padded
+  TimedOut,   // editorSettings.timeLimitMs ran out: texts as they stood, padded
 };
 
 // What a field is beside its class, set per field in FieldTable::options.

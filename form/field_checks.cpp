@@ -1,0 +1,171 @@
+#include "field_checks.h"
+
+#include "form_spec.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+namespace morvane::form {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The most of each output stream kept: only its first line is shown.
+constexpr std::size_t kKeptOutput = 4096;
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+std::string FirstLine(const std::string& text) {
+  std::size_t start = text.find_first_not_of("\r\n");
+  if (start == std::string::npos) return {};
+  std::size_t end = text.find_first_of("\r\n", start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The child's side: its own session and process group, the pipes as its
+// standard streams, every signal at its default, then the shell.
+[[noreturn]] void StartShell(const std::string& command, const std::string& fieldName, int in, int out,
+                             int err) {
+  setsid();
+  dup2(in, STDIN_FILENO);
+  dup2(out, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD}) signal(sig, SIG_DFL);
+  setenv("MORVANE_FORM_FIELD", fieldName.c_str(), 1);
+  execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+bool MakePipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
+
+}  // namespace
+
+volatile sig_atomic_t runningCheckGroup = 0;
+
+Regex::~Regex() {
+  if (valid) regfree(&compiled);
+}
+
+std::string CompileRegex(const std::string& pattern, Regex& out) {
+  int code = regcomp(&out.compiled, pattern.c_str(), REG_EXTENDED | REG_NOSUB);
+  if (code == 0) {
+    out.valid = true;
+    return {};
+  }
+  char reason[256];
+  regerror(code, &out.compiled, reason, sizeof reason);
+  return reason;
+}
+
+bool RegexMatches(const Regex& regex, std::string_view text) {
+  std::string copy(text);  // regexec needs the NUL at the end
+  return regex.valid && regexec(&regex.compiled, copy.c_str(), 0, nullptr, 0) == 0;
+}
+
+CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, std::string_view text,
+                      double timeoutSeconds) {
+  int in[2], out[2], err[2];
+  if (!MakePipe(in)) return {false, "the check could not be started (no pipe)"};
+  if (!MakePipe(out)) {
+    close(in[0]), close(in[1]);
+    return {false, "the check could not be started (no pipe)"};
+  }
+  if (!MakePipe(err)) {
+    close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+    return {false, "the check could not be started (no pipe)"};
+  }
+  pid_t child = fork();
+  if (child == 0) StartShell(command, fieldName, in[0], out[1], err[1]);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  runningCheckGroup = child > 0 ? child : 0;
+  if (child < 0) {
+    close(in[1]), close(out[0]), close(err[0]);
+    return {false, "the check could not be started (fork failed)"};
+  }
+
+  // Feed the text, read both streams, until the shell has ended and its
+  // streams are closed, or time is up.
+  int toChild = in[1];
+  int fromOut = out[0];
+  int fromErr = err[0];
+  fcntl(toChild, F_SETFL, O_NONBLOCK);
+  std::size_t written = 0;
+  std::string stdoutText, stderrText;
+  auto deadline = Clock::now() + std::chrono::milliseconds(Milliseconds(timeoutSeconds));
+  int status = 0;
+  bool ended = false;
+  bool timedOut = false;
+  if (text.empty()) CloseFd(toChild);
+  for (;;) {
+    if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
+    // Once the shell is gone, what it left behind in the background may
+    // hold the streams open: take what is there and stop.
+    if (ended && ((fromOut < 0 && fromErr < 0) || Clock::now() >= deadline)) break;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      timedOut = !ended;
+      break;
+    }
+    pollfd fds[3] = {{fromOut, POLLIN, 0}, {fromErr, POLLIN, 0}, {toChild, POLLOUT, 0}};
+    int wait = static_cast<int>(std::min<long long>(left, ended ? 20 : 10));
+    int ready = poll(fds, 3, wait);
+    if (ready < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      int& fd = i == 0 ? fromOut : fromErr;
+      std::string& kept = i == 0 ? stdoutText : stderrText;
+      if (fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[4096];
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n > 0) {
+        kept.append(buf, std::min(static_cast<std::size_t>(n), kKeptOutput - std::min(kKeptOutput, kept.size())));
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        CloseFd(fd);
+      }
+    }
+    if (toChild >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t n = write(toChild, text.data() + written, text.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == text.size()) CloseFd(toChild);
+    }
+  }
+  CloseFd(toChild);
+  CloseFd(fromOut);
+  CloseFd(fromErr);
+  // The check, and everything it started, is done with.
+  kill(-child, SIGKILL);
+  runningCheckGroup = 0;
+  if (!ended) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+  std::string line = FirstLine(stdoutText);
+  if (line.empty()) line = FirstLine(stderrText);
+  if (timedOut) {
+    return {false, line.empty() ? "the check took too long" : line};
+  }
+  bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!passed && line.empty()) {
+    line = WIFEXITED(status) ? "the check failed (status " + std::to_string(WEXITSTATUS(status)) + ")"
+                             : "the check failed (signal " + std::to_string(WTERMSIG(status)) + ")";
+  }
+  return {passed, passed ? std::string() : line};
+}
+
+}  // namespace morvane::form

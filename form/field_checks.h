@@ -1,0 +1,48 @@
+// The checks a field's text must pass: a POSIX extended regular expression
+// (--match) and a command (--check).
+#pragma once
+
+#include <regex.h>
+#include <signal.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace morvane::form {
+
+// A compiled --match expression (regcomp, REG_EXTENDED), freed with it.
+struct Regex {
+  regex_t compiled{};
+  bool valid = false;
+  Regex() = default;
+  Regex(const Regex&) = delete;
+  Regex& operator=(const Regex&) = delete;
+  ~Regex();
+};
+
+// Compiles `pattern`; empty on success, else the C library's reason.
+std::string CompileRegex(const std::string& pattern, Regex& out);
+
+// Whether `text` matches anywhere, as grep -E finds it (anchor with ^ and $
+// for the whole text).
+bool RegexMatches(const Regex& regex, std::string_view text);
+
+struct CheckOutcome {
+  bool passed = false;
+  std::string message;  // the first line the command printed (stdout, else stderr)
+};
+
+// Runs `command` with /bin/sh -c, `text` on its standard input, in a
+// session of its own (no controlling terminal, so it cannot reach the
+// form's terminal), MORVANE_FORM_FIELD set to `fieldName`. Past
+// `timeoutSeconds` it is killed with its whole process group and counts
+// as failed.
+// The process group of the check that runs now (0: none), for a signal
+// handler that must not leave it behind.
+extern volatile sig_atomic_t runningCheckGroup;
+
+CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, std::string_view text,
+                      double timeoutSeconds);
+
+}  // namespace morvane::form

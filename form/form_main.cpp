@@ -1,0 +1,148 @@
+// morvane-form: a form on the terminal for shell scripts and any program
+// that can run a command. The form is drawn on the controlling terminal
+// (/dev/tty), whatever standard input, output and error are; the answers go
+// to standard output (or --output, --output-fd) once the terminal is as it
+// was. See morvane-form.1 for the whole reference.
+#include "answers.h"
+#include "command_line.h"
+#include "field_checks.h"
+#include "file_io.h"
+#include "layout.h"
+#include "line_form.h"
+#include "screen_form.h"
+#include "spec_file.h"
+#include "text_rules.h"
+#include "usage.h"
+#include "validate.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace morvane::form;
+
+namespace {
+
+// One line on standard error, whatever the names and texts it quotes hold.
+int Fail(int status, const std::string& message) {
+  std::string line = "morvane-form: " + OneLine(message) + "\n";
+  ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+  (void)ignored;
+  return status;
+}
+
+// The form file's form, then the command line's fields and options.
+bool LoadForm(const CommandLine& cl, FormSpec& form, std::string& error) {
+  form = cl.form;
+  if (!cl.specPath) return ApplyFieldOptions(cl.fieldOptions, form, error);
+  std::string text;
+  const std::string& path = *cl.specPath;
+  if (path == "-") {
+    if (!ReadAll(STDIN_FILENO, text)) return error = "cannot read the form file from standard input", false;
+  } else {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return error = "cannot read the form file " + path + ": " + std::strerror(errno), false;
+    bool read = ReadAll(fd, text);
+    close(fd);
+    if (!read) return error = "cannot read the form file " + path + ": " + std::strerror(errno), false;
+  }
+  FormSpec fromFile;
+  if (!ReadSpec(text, fromFile, error)) return false;
+  form.fields.insert(form.fields.begin(), fromFile.fields.begin(), fromFile.fields.end());
+  form.labels.insert(form.labels.begin(), fromFile.labels.begin(), fromFile.labels.end());
+  if (!cl.titleGiven) form.title = fromFile.title;
+  if (!cl.timeoutGiven) form.timeoutSeconds = fromFile.timeoutSeconds;
+  return ApplyFieldOptions(cl.fieldOptions, form, error);
+}
+
+bool WantsLineMode(const FormSpec& form) {
+  const char* term = std::getenv("TERM");
+  const char* accessible = std::getenv("ACCESSIBLE");
+  return form.lineMode || (term && std::strcmp(term, "dumb") == 0) || (accessible && *accessible);
+}
+
+// A hang-up ends the form with its own status rather than by the signal;
+// the console has put the terminal back before this runs.
+constexpr char kInputLost[] = "the terminal was lost";
+
+void OnHangUp(int) {
+  if (runningCheckGroup > 0) kill(-static_cast<pid_t>(runningCheckGroup), SIGKILL);
+  constexpr char kLine[] = "morvane-form: the terminal was lost\n";
+  ssize_t ignored = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  (void)ignored;
+  _exit(kExitInputLost);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, cl, error)) return Fail(kExitUsage, error);
+  if (cl.action == CommandLine::Action::Help) return WriteAll(STDOUT_FILENO, UsageText()) ? 0 : kExitOutputFailed;
+  if (cl.action == CommandLine::Action::Version) {
+    return WriteAll(STDOUT_FILENO, std::string("morvane-form ") + MORVANE_FORM_VERSION + "\n") ? 0 : kExitOutputFailed;
+  }
+
+  FormSpec form;
+  bool utf8 = LocaleIsUtf8();
+  if (!LoadForm(cl, form, error)) return Fail(kExitUsage, error);
+  // The regular expressions match characters of the locale, not bytes; its
+  // data is loaded only for a form that has one.
+  for (const FieldSpec& f : form.fields) {
+    if (f.match) std::setlocale(LC_CTYPE, "");
+  }
+  ShapeTemplateValues(form);
+  if (!ValidateForm(form, utf8, error)) return Fail(kExitUsage, error);
+  bool lineMode = WantsLineMode(form);
+  Page page;
+  if (!lineMode && !LayOut(form, utf8, page, error)) return Fail(kExitUsage, error);
+
+  // Where the answers go, opened now: a file that cannot be written is
+  // found before the user types anything. It is emptied only when written.
+  int outFd = form.outputFd >= 0 ? form.outputFd : STDOUT_FILENO;
+  if (!form.outputFile.empty()) {
+    outFd = open(form.outputFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (outFd < 0) return Fail(kExitUsage, "cannot write " + form.outputFile + ": " + std::strerror(errno));
+  }
+
+  int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) return Fail(kExitNoTerminal, std::string("no terminal to draw on (/dev/tty: ") + std::strerror(errno) + ")");
+  signal(SIGHUP, OnHangUp);
+
+  FormResult result;
+  if (lineMode) {
+    RunLineForm(form, tty, utf8, result);
+  } else if (!RunScreenForm(form, page, tty, utf8, result, error)) {
+    return Fail(kExitNoTerminal, "no terminal to draw on (" + error + ")");
+  }
+  signal(SIGHUP, SIG_IGN);  // the form is over: the answers are written whatever happens
+  close(tty);
+
+  switch (result.outcome) {
+    case Outcome::Finished: break;
+    case Outcome::Cancelled:
+      if (!form.printOnCancel) return kExitCancelled;
+      break;
+    case Outcome::InputLost: return Fail(kExitInputLost, kInputLost);
+    case Outcome::TimedOut: return Fail(kExitTimeout, "timed out");
+  }
+  signal(SIGPIPE, SIG_IGN);
+  if (!form.outputFile.empty() && ftruncate(outFd, 0) != 0) {
+    return Fail(kExitOutputFailed, "cannot write " + form.outputFile + ": " + std::strerror(errno));
+  }
+  if (!WriteAll(outFd, FormatAnswers(form, result))) {
+    return Fail(kExitOutputFailed, std::string("cannot write the answers: ") + std::strerror(errno));
+  }
+  if (!form.outputFile.empty() && close(outFd) != 0) {
+    return Fail(kExitOutputFailed, "cannot write " + form.outputFile + ": " + std::strerror(errno));
+  }
+  return result.outcome == Outcome::Finished ? kExitFinished : kExitCancelled;
+}

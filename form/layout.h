@@ -1,0 +1,39 @@
+// Where everything of the form goes on the 80x25 page.
+//
+// Fields placed with --at stay where they are put, their labels just left
+// of them. The others are laid out: the title on row 1, one field per row
+// from row 3, the labels right-aligned in a column left of the fields, the
+// message line on row 24 and the key hint on row 25.
+#pragma once
+
+#include "form_spec.h"
+
+#include <string>
+#include <vector>
+
+namespace morvane::form {
+
+inline constexpr int kFirstFieldRow = 3;
+inline constexpr int kLastFieldRow = 22;
+inline constexpr int kMessageRow = 24;
+inline constexpr int kHintRow = 25;
+
+struct PlacedText {
+  int row = 0;
+  int col = 0;
+  std::string text;
+};
+
+struct Page {
+  std::vector<PlacedText> texts;  // the title, the labels, the key hint
+  std::vector<int> row, col;      // per field, as the form's fields
+};
+
+// The key hint of the last row.
+std::string KeyHint(const FormSpec& form);
+
+// Lays the form out. False with one line when it does not fit on one page
+// (naming how many fields fit).
+bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error);
+
+}  // namespace morvane::form

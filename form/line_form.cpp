@@ -1,0 +1,199 @@
+#include "line_form.h"
+
+#include "field_checks.h"
+#include "file_io.h"
+#include "text_rules.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utf8proc.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace morvane::form {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The terminal as found, put back by the handlers while echo is off.
+termios found{};
+volatile sig_atomic_t echoOff = 0;
+int lineTty = -1;
+
+void RestoreEcho() {
+  if (echoOff) tcsetattr(lineTty, TCSANOW, &found);
+}
+
+void OnEndingWhileHidden(int sig) {
+  RestoreEcho();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void SetEcho(bool on) {
+  termios quiet = found;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  quiet.c_lflag |= ECHONL;  // the line still ends visibly
+  echoOff = on ? 0 : 1;
+  tcsetattr(lineTty, TCSANOW, on ? &found : &quiet);
+}
+
+void Write(int fd, const std::string& text) { WriteAll(fd, text); }
+
+enum class Read { Line, End, Lost, Late };
+
+// Reads one line (without its newline) before `deadline`, if any.
+Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& line) {
+  line.clear();
+  for (;;) {
+    int wait = -1;
+    if (deadline) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return Read::Late;
+      wait = static_cast<int>(left);
+    }
+    pollfd p{fd, POLLIN, 0};
+    int ready = poll(&p, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return Read::Lost;
+    if (ready == 0) return Read::Late;
+    char buf[1024];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return Read::Lost;
+    if (n == 0) return line.empty() ? Read::End : Read::Line;  // Ctrl-D ends a started line too
+    line.append(buf, static_cast<std::size_t>(n));
+    if (!line.empty() && line.back() == '\n') {
+      line.pop_back();
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return Read::Line;
+    }
+  }
+}
+
+std::string Upper(const std::string& text, bool utf8) {
+  if (!utf8) {
+    std::string out = text;
+    for (char& c : out) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+  }
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    utf8proc_int32_t c = 0;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                              static_cast<utf8proc_ssize_t>(text.size() - at), &c);
+    if (n <= 0) return text;
+    utf8proc_int32_t upper = utf8proc_toupper(c);
+    if (utf8proc_charwidth(upper) != utf8proc_charwidth(c)) upper = c;
+    utf8proc_uint8_t bytes[4];
+    auto size = utf8proc_encode_char(upper, bytes);
+    out.append(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(size));
+    at += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+bool ClassTakes(FieldClass c, const std::string& text) {
+  for (char ch : text) {
+    bool digit = ch >= '0' && ch <= '9';
+    if (c == FieldClass::Digits && !digit && ch != ' ') return false;
+    if (c == FieldClass::Numeric && !digit && ch != ' ' && ch != '-' && ch != '.') return false;
+  }
+  return true;
+}
+
+std::string Prompt(const FieldSpec& f) {
+  std::string prompt = f.label.empty() ? f.name : f.label;
+  if (!f.pattern.empty()) prompt += " (" + f.pattern + ")";
+  if (f.hidden && !f.value.empty()) {
+    prompt += " [unchanged if empty]";
+  } else if (!f.value.empty()) {
+    prompt += " [" + f.value + "]";
+  }
+  return prompt + ": ";
+}
+
+}  // namespace
+
+std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer) {
+  std::string problem = TextProblem(answer, utf8);
+  if (!problem.empty()) return "The answer " + problem + ".";
+  if (f.upper) answer = Upper(answer, utf8);
+  if ((f.hidden || !f.pattern.empty()) && !IsAscii(answer)) return "Only ASCII characters here.";
+  if (!f.pattern.empty()) {
+    std::optional<std::string> shaped = InTemplateShape(f.pattern, f.length, answer);
+    if (!shaped) return "The answer does not fit the template " + f.pattern + ".";
+    answer = *shaped;
+  }
+  if (!ClassTakes(f.inputClass, answer)) {
+    return f.inputClass == FieldClass::Digits ? "Only digits here." : "Only digits, '-' and '.' here.";
+  }
+  int cells = TextCells(answer, utf8);
+  if (cells > f.length) return "At most " + std::to_string(f.length) + " characters here.";
+  return {};
+}
+
+void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result) {
+  lineTty = ttyFd;
+  tcgetattr(ttyFd, &found);
+  for (int sig : {SIGINT, SIGTERM, SIGQUIT}) signal(sig, OnEndingWhileHidden);
+  std::optional<Clock::time_point> deadline;
+  if (form.timeoutSeconds > 0) {
+    deadline = Clock::now() + std::chrono::milliseconds(Milliseconds(form.timeoutSeconds));
+  }
+  std::vector<std::unique_ptr<Regex>> regexes(form.fields.size());
+  result.values.clear();
+  for (const FieldSpec& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
+  if (!form.title.empty()) Write(ttyFd, form.title + "\n");
+  result.outcome = Outcome::Finished;
+
+  for (std::size_t i = 0; i < form.fields.size() && result.outcome == Outcome::Finished; ++i) {
+    const FieldSpec& f = form.fields[i];
+    if (f.readOnly) {
+      Write(ttyFd, (f.label.empty() ? f.name : f.label) + ": " + f.value + "\n");
+      continue;
+    }
+    if (f.match) {
+      regexes[i] = std::make_unique<Regex>();
+      CompileRegex(f.match->regex, *regexes[i]);
+    }
+    for (;;) {
+      Write(ttyFd, Prompt(f));
+      if (f.hidden) SetEcho(false);
+      std::string answer;
+      Read got = ReadLine(ttyFd, deadline, answer);
+      if (f.hidden) SetEcho(true);
+      if (got != Read::Line) {
+        Write(ttyFd, "\n");
+        result.outcome = got == Read::End ? Outcome::Cancelled : got == Read::Lost ? Outcome::InputLost : Outcome::TimedOut;
+        break;
+      }
+      std::string value = answer.empty() ? f.value : answer;
+      std::string problem = answer.empty() ? std::string() : LineAnswerProblem(f, utf8, value);
+      value = TrimmedValue(f, value);
+      if (problem.empty() && regexes[i] && !RegexMatches(*regexes[i], value)) problem = f.match->message;
+      if (problem.empty() && !f.check.empty()) {
+        CheckOutcome outcome = RunCheck(f.check, f.name, value, form.checkTimeoutSeconds);
+        if (!outcome.passed) problem = outcome.message;
+      }
+      if (problem.empty()) {
+        result.values[i] = value;
+        break;
+      }
+      Write(ttyFd, MessageLine(problem, utf8, 200) + "\n");
+    }
+  }
+  tcflush(ttyFd, TCIFLUSH);
+  for (int sig : {SIGINT, SIGTERM, SIGQUIT}) signal(sig, SIG_DFL);
+}
+
+}  // namespace morvane::form

@@ -1,0 +1,26 @@
+// The form file (--spec): the same form as the command line gives, as JSON.
+//
+//   {"title": T, "timeout": S,
+//    "labels": [{"row": R, "col": C, "text": T}],
+//    "fields": [{"name": N, "length": L, "label": T, "value": V,
+//                "class": "digits", "upper": true, "hidden": true,
+//                "readonly": true, "template": P, "esc_locked": true,
+//                "match": {"regex": E, "message": M}, "check": CMD,
+//                "at": [R, C]}]}
+//
+// Every key but "fields" and a field's "name", "length" and "label" is
+// optional; an unknown key is an error, as is a value of the wrong type.
+#pragma once
+
+#include "form_spec.h"
+
+#include <string>
+#include <string_view>
+
+namespace morvane::form {
+
+// Reads `json` into `form` (its title, timeout, labels and fields). False
+// with one line naming the field and key at fault.
+bool ReadSpec(std::string_view json, FormSpec& form, std::string& error);
+
+}  // namespace morvane::form

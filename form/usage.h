@@ -1,0 +1,10 @@
+// The text of --help.
+#pragma once
+
+#include <string>
+
+namespace morvane::form {
+
+std::string UsageText();
+
+}  // namespace morvane::form

@@ -1,0 +1,317 @@
+// The pieces of morvane-form without a terminal: the command line, the
+// form file, the checks made before anything is drawn, the layout, the
+// answers' formats and the line mode's rules for an answer.
+#include "answers.h"
+#include "command_line.h"
+#include "layout.h"
+#include "line_form.h"
+#include "spec_file.h"
+#include "validate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace morvane::form {
+namespace {
+
+// Parses `args` (without the program's name) and applies the field options.
+bool Parse(std::vector<std::string> args, FormSpec& form, std::string& error) {
+  args.insert(args.begin(), "morvane-form");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  CommandLine cl;
+  if (!ParseCommandLine(static_cast<int>(argv.size()), argv.data(), cl, error)) return false;
+  form = cl.form;
+  if (!ApplyFieldOptions(cl.fieldOptions, form, error)) return false;
+  ShapeTemplateValues(form);
+  return ValidateForm(form, true, error);
+}
+
+TEST(FormCommandLine, FieldsAndTheOptionsThatNameThem) {
+  setenv("MORVANE_TEST_SECRET", "4321", 1);
+  FormSpec form;
+  std::string error;
+  ASSERT_TRUE(Parse({"--hidden", "pin", "--field", "name", "20", "Name", "--field", "pin", "4", "PIN",
+                     "--value", "name", "Ada", "--value-env", "pin", "MORVANE_TEST_SECRET", "--class", "pin",
+                     "digits", "--upper", "name", "--template", "pin", "9999", "--match", "name", "^A", "A first",
+                     "--check", "name", "true", "--at", "pin", "10", "30", "--esc-locked", "pin", "--readonly",
+                     "name", "--title", "T", "--label", "20", "3", "note", "--timeout", "1.5", "--format", "json",
+                     "--prefix", "f_", "--print-on-cancel", "--line"},
+                    form, error))
+      << error;
+  ASSERT_EQ(form.fields.size(), 2u);
+  const FieldSpec& name = form.fields[0];
+  const FieldSpec& pin = form.fields[1];
+  EXPECT_EQ(name.value, "Ada");
+  EXPECT_TRUE(name.upper && name.readOnly);
+  EXPECT_EQ(name.match->regex, "^A");
+  EXPECT_EQ(name.check, "true");
+  EXPECT_EQ(pin.value, "4321") << "from the environment";
+  EXPECT_TRUE(pin.hidden && pin.escLocked) << "an option before its field applies too";
+  EXPECT_EQ(pin.inputClass, FieldClass::Digits);
+  EXPECT_EQ(pin.pattern, "9999");
+  EXPECT_EQ(pin.value, "4321") << "already in the template's shape";
+  EXPECT_EQ(*pin.row, 10);
+  EXPECT_EQ(*pin.col, 30);
+  EXPECT_EQ(form.title, "T");
+  EXPECT_EQ(form.labels.size(), 1u);
+  EXPECT_EQ(form.timeoutSeconds, 1.5);
+  EXPECT_EQ(form.format, OutputFormat::Json);
+  EXPECT_EQ(form.prefix, "f_");
+  EXPECT_TRUE(form.printOnCancel && form.lineMode);
+}
+
+// Every mistake is one line naming what is wrong.
+TEST(FormCommandLine, MistakesAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{}, "no fields"},
+      {{"--field", "a"}, "--field needs NAME LENGTH LABEL"},
+      {{"--field", "1a", "3", "x"}, "field name \"1a\" is not a name"},
+      {{"--field", "a-b", "3", "x"}, "field name \"a-b\" is not a name"},
+      {{"--field", "a", "0", "x"}, "the length must be a whole number from 1 to 80"},
+      {{"--field", "a", "81", "x"}, "the length must be a whole number from 1 to 80"},
+      {{"--field", "a", "3", "x", "--field", "a", "3", "y"}, "field \"a\" is given twice"},
+      {{"--field", "a", "3", "x", "--hidden", "b"}, "--hidden b: there is no field named \"b\""},
+      {{"--field", "a", "3", "x", "--class", "a", "hex"}, "class must be digits, numeric or any"},
+      {{"--field", "a", "3", "x", "--value", "a", "long"}, "the value takes 4 cells; the field has 3"},
+      {{"--field", "a", "9", "x", "--value", "a", "one\ttwo"}, "the value holds a control character (code 9)"},
+      {{"--field", "a", "9", "x", "--value", "a", "a\nb"}, "the value holds a control character (code 10)"},
+      {{"--field", "a", "9", "x", "--value", "a", "\xff"}, "the value holds a byte that is not UTF-8"},
+      {{"--field", "a", "9", "x", "--value-env", "a", "MORVANE_NO_SUCH_VARIABLE"}, "is not set"},
+      {{"--field", "a", "9", "x", "--match", "a", "(", "m"}, "the --match expression is not valid"},
+      {{"--field", "a", "9", "x", "--hidden", "a", "--value", "a", "\xc3\xa9"}, "must be ASCII"},
+      {{"--field", "a", "3", "x", "--template", "a", "9999"}, "the template is longer than the field"},
+      {{"--field", "d", "10", "x", "--template", "d", "99/99/9999", "--value", "d", "1/2/2020"},
+       "field \"d\": the value does not fit the template 99/99/9999"},
+      {{"--field", "d", "10", "x", "--template", "d", "99/99/9999", "--value", "d", "0102202X"},
+       "the value does not fit the template"},
+      {{"--field", "a", "3", "x", "--at", "a", "26", "1"}, "--at needs a row 1-25"},
+      {{"--field", "a", "3", "x", "--timeout", "0"}, "--timeout needs a number of seconds above 0"},
+      {{"--field", "a", "3", "x", "--timeout", "nan"}, "--timeout needs a number of seconds above 0"},
+      {{"--field", "a", "3", "x", "--format", "xml"}, "--format must be sh, json, nul or lines"},
+      {{"--field", "a", "3", "x", "--prefix", "my-"}, "--prefix \"my-\" must itself be a name"},
+      {{"--field", "a", "3", "x", "--output-fd", "999"}, "--output-fd 999: no such open descriptor"},
+      {{"--field", "a", "3", "x", "--bogus"}, "unknown option \"--bogus\""},
+  };
+  for (const Case& c : cases) {
+    FormSpec form;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, form, error)) << c.says;
+    EXPECT_NE(error.find(c.says), std::string::npos) << "said: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+  }
+}
+
+TEST(FormSpecFile, EveryKeyIsRead) {
+  FormSpec form;
+  std::string error;
+  ASSERT_TRUE(ReadSpec(R"({"title": "T", "timeout": 2, "labels": [{"row": 20, "col": 3, "text": "note"}],
+      "fields": [{"name": "a", "length": 10, "label": "A", "value": "v", "class": "numeric", "upper": true,
+                  "hidden": true, "readonly": false, "template": "99-99", "esc_locked": true,
+                  "match": {"regex": "^1", "message": "one"}, "check": "true", "at": [5, 20]},
+                 {"name": "b", "length": 3, "label": "B"}]})",
+                       form, error))
+      << error;
+  ASSERT_EQ(form.fields.size(), 2u);
+  const FieldSpec& a = form.fields[0];
+  EXPECT_EQ(form.title, "T");
+  EXPECT_EQ(form.timeoutSeconds, 2);
+  EXPECT_EQ(form.labels[0].text, "note");
+  EXPECT_EQ(a.inputClass, FieldClass::Numeric);
+  EXPECT_TRUE(a.upper && a.hidden && !a.readOnly && a.escLocked);
+  EXPECT_EQ(a.pattern, "99-99");
+  EXPECT_EQ(a.match->message, "one");
+  EXPECT_EQ(a.check, "true");
+  EXPECT_EQ(*a.row, 5);
+  EXPECT_EQ(*a.col, 20);
+  EXPECT_FALSE(form.fields[1].hidden);
+}
+
+TEST(FormSpecFile, ErrorsNameTheFieldAndTheKey) {
+  struct Case {
+    const char* json;
+    const char* says;
+  } cases[] = {
+      {"[]", "form file: must be a JSON object"},
+      {"{", "form file is not valid JSON"},
+      {R"({"fields": [], "colour": 1})", "form file: unknown key \"colour\""},
+      {R"({"title": "x"})", "form file: key \"fields\" is missing"},
+      {R"({"fields": [{"name": "a", "length": 3, "label": "A", "lenght": 4}]})",
+       "field \"a\": unknown key \"lenght\""},
+      {R"({"fields": [{"name": "a", "label": "A"}]})", "field \"a\": key \"length\" is missing"},
+      {R"({"fields": [{"name": "a", "length": "3", "label": "A"}]})",
+       "field \"a\": key \"length\": must be a whole number from 1 to 80"},
+      {R"({"fields": [{"name": "a", "length": 3, "label": "A", "hidden": 1}]})",
+       "field \"a\": key \"hidden\": must be true or false"},
+      {R"({"fields": [{"name": "a", "length": 3, "label": "A", "match": {"regex": "x"}}]})",
+       "field \"a\": key \"match\": needs \"regex\" and \"message\""},
+      {R"({"fields": [{"name": "a", "length": 3, "label": "A", "match": {"regex": "x", "message": "m", "flags": 1}}]})",
+       "field \"a\": key \"match\": unknown key \"flags\""},
+      {R"({"fields": [{"name": "a", "length": 3, "label": "A", "at": [1]}]})",
+       "field \"a\": key \"at\": must be [row, column]"},
+      {R"({"fields": [{"name": "a", "length": 3, "label": "A", "class": "hex"}]})",
+       "field \"a\": key \"class\": must be"},
+      {R"({"fields": [7]})", "field 1: must be an object"},
+      {"{\"fields\": [{\"name\": \"a\\u001b[2J\", \"length\": 3, \"label\": \"A\", \"hid\\nden\": 1}]}",
+       "field \"a\\x1b[2J\": unknown key \"hid\\nden\""},
+      {R"({"fields": [], "labels": [{"row": 1, "col": 1}]})", "label 1: key \"text\" is missing"},
+  };
+  for (const Case& c : cases) {
+    FormSpec form;
+    std::string error;
+    EXPECT_FALSE(ReadSpec(c.json, form, error)) << c.json;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.json << "\nsaid: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+FieldSpec Field(std::string name, int length, std::string label) {
+  FieldSpec f;
+  f.name = std::move(name);
+  f.length = length;
+  f.label = std::move(label);
+  return f;
+}
+
+TEST(FormLayout, LabelsRightAlignedLeftOfOneColumnOfFields) {
+  FormSpec form;
+  form.title = "Title";
+  form.fields = {Field("a", 10, "Name"), Field("b", 5, "Postcode"), Field("c", 3, "At")};
+  form.fields[2].row = 20;
+  form.fields[2].col = 40;
+  Page page;
+  std::string error;
+  ASSERT_TRUE(LayOut(form, true, page, error)) << error;
+  EXPECT_EQ(page.row, (std::vector<int>{3, 4, 20}));
+  EXPECT_EQ(page.col, (std::vector<int>{11, 11, 40}));
+  auto textAt = [&](int row, int col) {
+    for (const PlacedText& t : page.texts) {
+      if (t.row == row && t.col == col) return t.text;
+    }
+    return std::string("(none)");
+  };
+  EXPECT_EQ(textAt(1, 38), "Title") << "centred";
+  EXPECT_EQ(textAt(3, 6), "Name") << "ends one cell left of the field";
+  EXPECT_EQ(textAt(4, 2), "Postcode");
+  EXPECT_EQ(textAt(20, 37), "At");
+  EXPECT_EQ(textAt(kHintRow, 1), KeyHint(form));
+  EXPECT_LE(KeyHint(form).size(), 80u);
+}
+
+TEST(FormLayout, AFormThatDoesNotFitSaysHowManyFieldsFit) {
+  FormSpec form;
+  for (int i = 0; i < 21; ++i) form.fields.push_back(Field("f" + std::to_string(i), 5, "x"));
+  Page page;
+  std::string error;
+  EXPECT_FALSE(LayOut(form, true, page, error));
+  EXPECT_NE(error.find("21 fields to lay out; 20 fit on one page"), std::string::npos) << error;
+  form.fields.pop_back();
+  EXPECT_TRUE(LayOut(form, true, page, error)) << error;
+
+  form.fields = {Field("a", 10, "A"), Field("b", 5, "B")};
+  form.fields[1].row = 3;
+  form.fields[1].col = 8;
+  EXPECT_FALSE(LayOut(form, true, page, error));
+  EXPECT_EQ(error, "fields \"a\" and \"b\" overlap on row 3");
+  form.fields[1].row = 24;
+  EXPECT_FALSE(LayOut(form, true, page, error));
+  EXPECT_NE(error.find("rows 24 and 25 hold the message line and the key hint"), std::string::npos) << error;
+
+  form.fields = {Field("wide", 70, std::string(20, 'L'))};
+  EXPECT_FALSE(LayOut(form, true, page, error));
+  EXPECT_NE(error.find("field \"wide\" (70 cells from column 23) runs past column 80"), std::string::npos)
+      << error;
+}
+
+TEST(FormAnswers, ShellQuotingSurvivesEveryCharacter) {
+  EXPECT_EQ(ShellQuoted(""), "''");
+  EXPECT_EQ(ShellQuoted("it's"), "'it'\\''s'");
+  EXPECT_EQ(ShellQuoted("$(x) `y` \\ \""), "'$(x) `y` \\ \"'");
+}
+
+TEST(FormAnswers, EachFormat) {
+  FormSpec form;
+  form.fields = {Field("a", 5, "A"), Field("b", 5, "B")};
+  form.prefix = "p_";
+  FormResult result{Outcome::Finished, {"x'y", "\xc3\xa9\"\\"}};
+  form.format = OutputFormat::Sh;
+  EXPECT_EQ(FormatAnswers(form, result), "p_a='x'\\''y'\np_b='\xc3\xa9\"\\'\n");
+  form.format = OutputFormat::Json;
+  EXPECT_EQ(FormatAnswers(form, result),
+            "{\"status\":\"finished\",\"values\":{\"p_a\":\"x'y\",\"p_b\":\"\xc3\xa9\\\"\\\\\"}}\n");
+  result.outcome = Outcome::Cancelled;
+  EXPECT_NE(FormatAnswers(form, result).find("\"status\":\"cancelled\""), std::string::npos);
+  form.format = OutputFormat::Nul;
+  EXPECT_EQ(FormatAnswers(form, result), std::string("p_a=x'y\0p_b=\xc3\xa9\"\\\0", 17));
+  form.format = OutputFormat::Lines;
+  EXPECT_EQ(FormatAnswers(form, result), "x'y\n\xc3\xa9\"\\\n");
+}
+
+TEST(FormValues, TrimmedAsAFinishedField) {
+  FieldSpec date = Field("d", 10, "Date");
+  date.pattern = "99/99/9999";
+  EXPECT_EQ(TrimmedValue(date, "  /  /    "), "") << "a blank template is empty";
+  EXPECT_EQ(TrimmedValue(date, "01/02/    "), "01/02/");
+  FieldSpec plain = Field("p", 6, "P");
+  EXPECT_EQ(TrimmedValue(plain, std::string(" a\0b  ", 6)), " a b");
+  EXPECT_EQ(TrimmedValue(plain, "      "), "");
+}
+
+TEST(FormValues, AStartingValueTakesItsTemplatesShape) {
+  FormSpec form;
+  std::string error;
+  ASSERT_TRUE(Parse({"--field", "d", "10", "D", "--template", "d", "99/99/9999", "--value", "d", "01022020",
+                     "--field", "e", "10", "E", "--template", "e", "99/99/9999", "--value", "e", "01/02/2020"},
+                    form, error))
+      << error;
+  EXPECT_EQ(form.fields[0].value, "01/02/2020") << "the digits filled into the slots";
+  EXPECT_EQ(form.fields[1].value, "01/02/2020") << "already in shape";
+}
+
+TEST(FormLineMode, AnswersFollowTheFieldsRules) {
+  struct Case {
+    const char* what;
+    FieldSpec field;
+    std::string answer;
+    std::string kept;  // when taken
+    const char* says;  // when refused
+  };
+  FieldSpec digits = Field("n", 4, "N");
+  digits.inputClass = FieldClass::Digits;
+  FieldSpec date = Field("d", 10, "Date");
+  date.pattern = "99/99/9999";
+  FieldSpec upper = Field("u", 6, "U");
+  upper.upper = true;
+  FieldSpec hidden = Field("h", 6, "H");
+  hidden.hidden = true;
+  const Case cases[] = {
+      {"digits", digits, "1234", "1234", nullptr},
+      {"a letter in digits", digits, "12a", "", "Only digits here."},
+      {"too long", digits, "12345", "", "At most 4 characters here."},
+      {"a date with its slashes", date, "01/02/2020", "01/02/2020", nullptr},
+      {"a date's digits alone", date, "01022020", "01/02/2020", nullptr},
+      {"a letter in a date", date, "01/0x/2020", "", "does not fit the template 99/99/9999"},
+      {"upper case", upper, "stra\xc3\x9f\xc3\xa9", "STRA\xe1\xba\x9e\xc3\x89", nullptr},
+      {"a tab", upper, "a\tb", "", "holds a control character (code 9)"},
+      {"hidden takes ASCII only", hidden, "\xc3\xa9", "", "Only ASCII characters here."},
+  };
+  for (const Case& c : cases) {
+    std::string answer = c.answer;
+    std::string problem = LineAnswerProblem(c.field, true, answer);
+    if (c.says) {
+      EXPECT_NE(problem.find(c.says), std::string::npos) << c.what << ": " << problem;
+    } else {
+      EXPECT_EQ(problem, "") << c.what;
+      EXPECT_EQ(answer, c.kept) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvane::form

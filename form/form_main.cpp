@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -116,6 +117,12 @@ int main(int argc, char** argv) {
   int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return Fail(kExitNoTerminal, std::string("no terminal to draw on (/dev/tty: ") + std::strerror(errno) + ")");
   signal(SIGHUP, OnHangUp);
+  // Laid out again for the terminal's height, which moves the message line
+  // and key hint into view on a terminal shorter than the page.
+  winsize size{};
+  if (!lineMode && ioctl(tty, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_row < kHintRow) {
+    LayOut(form, utf8, page, error, size.ws_row);
+  }
 
   FormResult result;
   if (lineMode) {

@@ -20,7 +20,7 @@ std::string KeyHint(const FormSpec& form) {
   return "Enter: next field, done in the last  Ctrl-F10: done  Esc: cancel  Up/Down: move";
 }
 
-bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error) {
+bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int terminalRows) {
   page = Page{};
   if (!form.title.empty()) {
     int cells = TextCells(form.title, utf8);
@@ -55,6 +55,13 @@ bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error) {
             " fit on one page (place others with --at)";
     return false;
   }
+
+  // The key hint on the terminal's last row where it is shorter than the
+  // page, below the last laid-out field and its blank row at the least.
+  int hintRow = kHintRow;
+  bool placedByRow = !form.labels.empty() || std::any_of(form.fields.begin(), form.fields.end(), Placed);
+  if (!placedByRow) hintRow = std::clamp(terminalRows, kFirstFieldRow + laidOut + 2, kHintRow);
+  page.messageRow = hintRow - 1;
 
   int nextRow = kFirstFieldRow;
   for (const FieldSpec& f : form.fields) {
@@ -97,7 +104,7 @@ bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error) {
     page.row.push_back(row);
     page.col.push_back(col);
   }
-  page.texts.push_back({kHintRow, 1, KeyHint(form)});
+  page.texts.push_back({hintRow, 1, KeyHint(form)});
   return true;
 }
 

@@ -3,7 +3,10 @@
 // Fields placed with --at stay where they are put, their labels just left
 // of them. The others are laid out: the title on row 1, one field per row
 // from row 3, the labels right-aligned in a column left of the fields, the
-// message line on row 24 and the key hint on row 25.
+// message line on row 24 and the key hint on row 25. On a terminal of fewer
+// rows a laid-out form moves its message line and key hint up to the
+// terminal's last two rows, so that both are in view, as far as its fields
+// leave room; a form with fields or labels placed by row keeps the page's.
 #pragma once
 
 #include "form_spec.h"
@@ -27,13 +30,14 @@ struct PlacedText {
 struct Page {
   std::vector<PlacedText> texts;  // the title, the labels, the key hint
   std::vector<int> row, col;      // per field, as the form's fields
+  int messageRow = kMessageRow;
 };
 
 // The key hint of the last row.
 std::string KeyHint(const FormSpec& form);
 
-// Lays the form out. False with one line when it does not fit on one page
-// (naming how many fields fit).
-bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error);
+// Lays the form out for a terminal of `terminalRows` rows. False with one
+// line when it does not fit on one page (naming how many fields fit).
+bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int terminalRows = kHintRow);
 
 }  // namespace morvane::form

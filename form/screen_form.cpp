@@ -50,18 +50,19 @@ void DrawPage(const Page& page) {
 // The message line: one refusal at a time, taken down by the next key.
 struct MessageBar {
   bool utf8 = false;
+  int row = kMessageRow;
   bool shown = false;
   void Show(const std::string& text) {
     Clear();
     SetColor(kMessageFg, kMessageBg);
-    Locate(kMessageRow, 2);
+    Locate(row, 2);
     WriteText(" " + form::MessageLine(text, utf8, 76) + " ");
     shown = true;
   }
   void Clear() {
     if (!shown) return;
     SetColor(screenColors.pageForeground, screenColors.pageBackground);
-    Locate(kMessageRow, 1);
+    Locate(row, 1);
     WriteText(std::string(80, ' '));
     shown = false;
   }
@@ -97,7 +98,7 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
   // The last text each field's command passed, so that finishing does not
   // run it again for a text it has seen.
   std::vector<std::optional<std::string>> passed(form.fields.size());
-  MessageBar message{utf8};
+  MessageBar message{utf8, page.messageRow};
 
   editorSettings.leaveCheck = [&](int field, std::string_view text) {
     std::size_t i = static_cast<std::size_t>(field - 1);

@@ -125,6 +125,27 @@ TEST_F(FormTest, AFormFilledInAndItsAnswersOnThePipe) {
   EXPECT_EQ(pty.capturedStderr, "");
 }
 
+// At 80x24, the size of most new terminals, the key hint and the message
+// line sit on the terminal's last two rows, in view, and the form works as
+// on the page.
+TEST_F(FormTest, OnAnEightyByTwentyFourTerminalTheHintAndMessagesShow) {
+  PtyOptions options = ScriptOptions();
+  options.rows = 24;
+  ASSERT_NO_FATAL_FAILURE(StartForm({"--field", "code", "4", "Code", "--class", "code", "digits", "--match",
+                                     "code", "^[0-9]{4}$", "Four digits", "--field", "town", "10", "Town"},
+                                    options));
+  ASSERT_TRUE(WaitForText(pty, 24, 1, "Enter: next field")) << ScreenDump(pty);
+  WaitQuiet(pty, 50);
+  TypeBytes(pty, "12\r");
+  ASSERT_TRUE(WaitForText(pty, 23, 3, "Four digits")) << ScreenDump(pty);
+  EXPECT_TRUE(WaitForText(pty, 24, 1, "Enter: next field")) << "the hint stays in view";
+  TypeBytes(pty, "34\rLeeds\r");
+  ASSERT_TRUE(WaitExit(pty)) << ScreenDump(pty);
+  EXPECT_TRUE(EndedWith(pty, "exit 0")) << pty.capturedStderr;
+  EXPECT_EQ(pty.capturedStdout, "code='1234'\ntown='Leeds'\n");
+  EXPECT_TRUE(TerminalRestored(pty));
+}
+
 // Hostile starting values, finished unchanged: eval of the sh answers in
 // bash and dash, the JSON answers in Python and the NUL answers give each
 // value back (trailing blanks removed, as from every finished field), and

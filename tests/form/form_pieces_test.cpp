@@ -204,6 +204,35 @@ TEST(FormLayout, LabelsRightAlignedLeftOfOneColumnOfFields) {
   EXPECT_LE(KeyHint(form).size(), 80u);
 }
 
+// On a terminal shorter than the page the message line and the key hint
+// come up to its last rows, as far as the fields leave room; fields placed by
+// row keep the page's rows.
+TEST(FormLayout, TheKeyHintIsOnAShorterTerminalsLastRow) {
+  struct Case {
+    int fields;
+    bool placed;
+    int terminalRows;
+    int hintRow;
+  };
+  for (Case c : {Case{3, false, 25, 25}, Case{3, false, 40, 25}, Case{3, false, 24, 24},
+                 Case{3, false, 12, 12}, Case{3, false, 5, 8}, Case{15, false, 12, 20},
+                 Case{3, true, 12, 25}}) {
+    FormSpec form;
+    for (int i = 0; i < c.fields; ++i) form.fields.push_back(Field("f" + std::to_string(i), 5, "x"));
+    if (c.placed) {
+      form.fields[0].row = 10;
+      form.fields[0].col = 40;
+    }
+    Page page;
+    std::string error;
+    ASSERT_TRUE(LayOut(form, true, page, error, c.terminalRows)) << error;
+    std::string where = std::to_string(c.fields) + " fields on " + std::to_string(c.terminalRows) + " rows";
+    EXPECT_EQ(page.texts.back().row, c.hintRow) << where;
+    EXPECT_EQ(page.texts.back().text, KeyHint(form)) << where;
+    EXPECT_EQ(page.messageRow, c.hintRow - 1) << where;
+  }
+}
+
 TEST(FormLayout, AFormThatDoesNotFitSaysHowManyFieldsFit) {
   FormSpec form;
   for (int i = 0; i < 21; ++i) form.fields.push_back(Field("f" + std::to_string(i), 5, "x"));

@@ -15,7 +15,13 @@
 //   CSI 0 m, the cursor to the line below the page, CSI 0 SP q (Linux
 //   console: CSI ? 0 c), CSI ? 25 h, CSI ? 7 h, CSI ? 2004 l, CSI ? 1036 l,
 //   CSI ? 1006 l CSI ? 1000 l (if the mouse was on), CSI < u
-// then the termios settings exactly as found. No alternate screen: the page
+// then the termios settings exactly as found.
+// Around those, xterm's save and restore of private modes: the modes we
+// change are saved before they are switched on (CSI ? 7;1000;1006;1036;2004 s)
+// and restored after the resets (the same with r), so that a terminal that
+// keeps them gets back what the user had (xterm with metaSendsEscape set, a
+// shell's bracketed paste) and one that ignores them is left at the
+// defaults. Not on the Linux console, which has no such store. No alternate screen: the page
 // stays on the screen after the program ends. Nothing here asks the
 // terminal for an answer, so no answer can ever reach the shell after us;
 // a terminal without the kitty protocol ignores its push and pop.
@@ -55,6 +61,8 @@ constexpr char kKittyPush[] = "\x1b[>1u";
 constexpr char kKittyPop[] = "\x1b[<u";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+constexpr char kSaveModes[] = "\x1b[?7;1000;1006;1036;2004s";
+constexpr char kRestoreModes[] = "\x1b[?7;1000;1006;1036;2004r";
 
 // How long a write may wait for a terminal that does not take bytes.
 constexpr int kWriteStallMs = 1000;
@@ -111,9 +119,14 @@ termios MakeRaw(const termios& saved) {
 // parameters of a CSI with a '>' marker as text.
 bool UsesKittyKeys() { return !terminalShared.linuxConsole; }
 
-// Our modes, as switched on again after a stop.
+// xterm's private-mode store: the Linux console has none.
+bool SavesModes() { return !terminalShared.linuxConsole; }
+
+// Our modes, as switched on at open and again after a stop; the user's
+// are saved first (at a resume, as the shell left them).
 std::string BuildModesOn(bool mouse) {
-  std::string bytes = kModesOn;
+  std::string bytes = SavesModes() ? kSaveModes : "";
+  bytes += kModesOn;
   if (UsesKittyKeys()) bytes += kKittyPush;
   if (mouse) bytes += kMouseOn;
   return bytes;
@@ -135,6 +148,7 @@ std::string BuildRestoreBytes(int rows, bool mouse) {
   bytes += kModesOff;
   if (mouse) bytes += kMouseOff;
   if (UsesKittyKeys()) bytes += kKittyPop;
+  if (SavesModes()) bytes += kRestoreModes;
   return bytes;
 }
 

@@ -28,6 +28,7 @@
 #include "terminal.h"
 
 #include "color_choice.h"
+#include "input_watch.h"
 #include "output_charset.h"
 #include "terminal_state.h"
 
@@ -170,6 +171,17 @@ void PrepareModes(int rows) {
   t.modesIndex = next;
   t.modesRows = rows;
   t.modesMouse = mouse;
+}
+
+// The keys the terminal driver would have raised signals for.
+SignalChars SignalCharsOf(const termios& saved) {
+  SignalChars chars;
+  if (!(saved.c_lflag & ISIG)) return chars;
+  auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? static_cast<unsigned char>(0) : static_cast<unsigned char>(c); };
+  chars.interrupt = key(saved.c_cc[VINTR]);
+  chars.quit = key(saved.c_cc[VQUIT]);
+  chars.suspend = key(saved.c_cc[VSUSP]);
+  return chars;
 }
 
 void ReadSize(int* rows, int* cols) {
@@ -340,6 +352,7 @@ void ResumeIfForeground() {
   t.suspended = 0;
   t.repaint = 1;
   WakeReader();
+  WakeInputWatch();
 }
 
 void WakeReader() {
@@ -377,6 +390,7 @@ bool TerminalOpen(std::string* error) {
   t.owner = getpid();
   t.saved = saved;
   t.rawMode = MakeRaw(saved);
+  t.signalChars = SignalCharsOf(saved);
   t.linuxConsole = CapsFromTerm(TermName()).linuxConsole;
   t.mouse = 0;  // off when the console opens
   t.modesRows = 0;
@@ -410,6 +424,9 @@ bool TerminalOpen(std::string* error) {
   const ByteString& on = t.modes[t.modesIndex].on;
   WriteAll(t.outFd, on.data, on.size);
   UnblockHandledSignals(&previous);
+  // Without a descriptor of our own that never blocks there is no
+  // watcher: keys typed while the program works wait for its next read.
+  if (t.inQuick >= 0) StartInputWatch(t.inQuick, t.signalChars);
 
   if (!atExitRegistered) {
     atExitRegistered = true;
@@ -421,6 +438,7 @@ bool TerminalOpen(std::string* error) {
 void TerminalClose() {
   TerminalShared& t = terminalShared;
   if (!t.open) return;
+  StopInputWatch();
   sigset_t previous;
   BlockHandledSignals(&previous);
   t.open = 0;
@@ -436,12 +454,8 @@ void TerminalClose() {
 }
 
 int TerminalSignalFor(unsigned char key) {
-  const termios& saved = terminalShared.saved;
-  if (!terminalShared.open || !(saved.c_lflag & ISIG) || key == _POSIX_VDISABLE) return 0;
-  if (key == saved.c_cc[VINTR]) return SIGINT;
-  if (key == saved.c_cc[VQUIT]) return SIGQUIT;
-  if (key == saved.c_cc[VSUSP]) return SIGTSTP;
-  return 0;
+  if (!terminalShared.open) return 0;
+  return SignalForCode(terminalShared.signalChars, key);
 }
 
 int TerminalRead(char* buf, int size, int timeoutMs) {

@@ -1,0 +1,333 @@
+// The input watcher (see input_watch.h).
+//
+// Who may touch the kept bytes: the watcher while `away` is set and it has
+// set `busy`, the console's thread while it holds the watcher. Holding
+// clears `away` and then waits for `busy` to clear; the watcher sets `busy`
+// and then checks `away` again (both sequentially consistent), so at most
+// one side is ever inside. A watcher that cannot go on (the console reads,
+// raw mode is given back, the buffer is full, the read failed) parks on its
+// wake pipe; a release or a resume wakes it.
+#include "input_watch.h"
+
+#include "input_wait.h"
+#include "terminal_state.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace morvane::detail {
+namespace {
+
+// Room for what arrives while the program works: a long paste fits; once
+// full, the rest waits in the terminal until the next key read.
+constexpr std::size_t kKeptBytes = 64 * 1024;
+// The most of the console's undecoded bytes carried over: more than any
+// sequence the decoder waits for.
+constexpr std::size_t kMaxCarried = 128;
+// Places where what waited settled before the next bytes came.
+constexpr int kMaxSettlePoints = 16;
+// The most signal keys raised from one read.
+constexpr int kMaxRaised = 8;
+constexpr std::size_t kStackBytes = 128 * 1024;
+
+struct Watch {
+  // The console's thread only.
+  bool running = false;
+  pid_t owner = 0;
+  pthread_t thread{};
+  int in = -1;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  SignalChars chars;
+
+  std::atomic<int> away{0};    // the console is not reading keys
+  std::atomic<int> busy{0};    // the watcher is inside
+  std::atomic<int> parked{0};  // the watcher sleeps on its wake pipe
+  std::atomic<int> quit{0};
+
+  // Kept bytes: `carried` bytes of the console's own first (never handed
+  // back), then what the watcher read. Owned as described above.
+  char* bytes = nullptr;
+  std::size_t carried = 0;
+  std::size_t size = 0;
+  std::size_t scanned = 0;  // looked at up to here; the rest has begun a sequence
+  std::size_t settlePoints[kMaxSettlePoints] = {};
+  int settleCount = 0;
+  std::size_t taken = 0;  // handed to the console so far while held
+  SignalScan scan;
+  DecoderState decoder;
+  int escDelayMs = kDefaultEscDelayMs;
+  std::int64_t lastArrivalMs = 0;
+  std::size_t used = 0;  // the most bytes held since the last wipe
+  std::atomic<bool> stalled{false};  // full, or the read failed: wait for a release
+};
+
+Watch watch;
+
+std::int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+bool RawNow() { return __atomic_load_n(&terminalShared.raw, __ATOMIC_SEQ_CST) != 0; }
+
+void Wake() {
+  char byte = 1;
+  ssize_t ignored = write(watch.wakeWrite, &byte, 1);  // a full pipe wakes it as well
+  (void)ignored;
+}
+
+void DrainWake() {
+  char sink[64];
+  while (read(watch.wakeRead, sink, sizeof sink) > 0) {
+  }
+}
+
+// Sleeps on the wake pipe unless `mayGoOn` already holds again.
+template <typename Condition>
+void Park(Condition mayGoOn) {
+  watch.parked.store(1);
+  if (!mayGoOn() && !watch.quit.load()) {
+    pollfd wake{watch.wakeRead, POLLIN, 0};
+    poll(&wake, 1, -1);
+  }
+  DrainWake();
+  watch.parked.store(0);
+}
+
+bool Enter() {
+  watch.busy.store(1);
+  if (watch.away.load()) return true;
+  watch.busy.store(0);
+  return false;
+}
+
+void Leave() { watch.busy.store(0); }
+
+void AddSettlePoint(std::size_t at) {
+  if (watch.settleCount > 0 && watch.settlePoints[watch.settleCount - 1] == at) return;
+  if (watch.settleCount < kMaxSettlePoints) watch.settlePoints[watch.settleCount++] = at;
+}
+
+// What began a sequence (or a paste) before now and has waited its time out
+// without going on settles, as the console would have settled it.
+void SettleIfWaitedOut(std::int64_t now) {
+  std::string_view rest(watch.bytes + watch.scanned, watch.size - watch.scanned);
+  DecoderState state = watch.decoder;
+  state.inPaste = watch.scan.inPaste;
+  auto wait = SettleAfter(PendingWait(rest, state), watch.escDelayMs);
+  if (!wait || now - watch.lastArrivalMs < wait->count()) return;
+  // A cut-off sequence holds no signal key: only where scanning stands moves.
+  FindSignalKey(rest.data(), rest.size(), true, watch.chars, watch.scan);
+  watch.scan.inPaste = false;  // a paste without its end marker ends
+  watch.scanned = watch.size;
+  AddSettlePoint(watch.size);
+}
+
+// Looks through the new bytes: each signal key found is taken out and
+// noted in `raised`; returns how many.
+int ScanNewBytes(int* raised) {
+  int count = 0;
+  for (;;) {
+    SignalKeySpan span = FindSignalKey(watch.bytes + watch.scanned, watch.size - watch.scanned, false,
+                                       watch.chars, watch.scan);
+    if (span.sig == 0) {
+      watch.scanned += span.end;
+      return count;
+    }
+    std::size_t begin = watch.scanned + span.begin;
+    std::size_t end = watch.scanned + span.end;
+    if (begin < watch.carried) {
+      // Begun in the console's own bytes: the console raises it itself.
+      watch.scanned = end;
+      continue;
+    }
+    std::memmove(watch.bytes + begin, watch.bytes + end, watch.size - end);
+    watch.size -= end - begin;
+    watch.scanned = begin;
+    if (count < kMaxRaised) raised[count++] = span.sig;
+  }
+}
+
+// Reads what is there; false when nothing more can be read until a release.
+int ReadAndScan(int* raised) {
+  std::int64_t now = NowMs();
+  SettleIfWaitedOut(now);
+  if (watch.size == kKeptBytes) {
+    watch.stalled.store(true);
+    return 0;
+  }
+  ssize_t got = read(watch.in, watch.bytes + watch.size, kKeptBytes - watch.size);
+  if (got <= 0) {
+    // End of file, a hang-up, a read in the background: the console's own
+    // read finds out what it is.
+    if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) watch.stalled.store(true);
+    return 0;
+  }
+  watch.size += static_cast<std::size_t>(got);
+  watch.used = std::max(watch.used, watch.size);
+  watch.lastArrivalMs = now;
+  return ScanNewBytes(raised);
+}
+
+bool MayRead() { return watch.away.load() && RawNow() && !watch.stalled.load(); }
+
+void* WatchLoop(void*) {
+  while (!watch.quit.load()) {
+    if (!MayRead()) {
+      Park(MayRead);
+      continue;
+    }
+    pollfd fds[2] = {{watch.in, POLLIN, 0}, {watch.wakeRead, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents & POLLIN) DrainWake();
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    if (!RawNow() || !Enter()) {
+      // The console reads these itself, or the terminal is given back:
+      // sleep until that ends, rather than wake for the same bytes again.
+      Park(MayRead);
+      continue;
+    }
+    int raised[kMaxRaised];
+    int count = ReadAndScan(raised);
+    Leave();
+    // As the terminal driver would: to the program's process group.
+    for (int i = 0; i < count; ++i) kill(0, raised[i]);
+  }
+  return nullptr;
+}
+
+void ClosePipe() {
+  if (watch.wakeRead >= 0) close(watch.wakeRead);
+  if (watch.wakeWrite >= 0) close(watch.wakeWrite);
+  watch.wakeRead = watch.wakeWrite = -1;
+}
+
+// Wipes every byte held since the last wipe (typed secrets among them).
+void ForgetKept() {
+  if (watch.bytes) explicit_bzero(watch.bytes, watch.used);
+  watch.used = 0;
+  watch.carried = watch.size = watch.scanned = watch.taken = 0;
+  watch.settleCount = 0;
+}
+
+}  // namespace
+
+bool StartInputWatch(int inFd, const SignalChars& chars) {
+  if (watch.running || inFd < 0) return false;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  watch.wakeRead = fds[0];
+  watch.wakeWrite = fds[1];
+  // Kept for the program's life; its pages are touched only as bytes come.
+  if (!watch.bytes) watch.bytes = new char[kKeptBytes];
+  ForgetKept();
+  watch.in = inFd;
+  watch.chars = chars;
+  watch.scan = {};
+  watch.decoder = {};
+  watch.escDelayMs = kDefaultEscDelayMs;
+  watch.lastArrivalMs = NowMs();
+  watch.stalled.store(false);
+  watch.away.store(0);  // held until the console hands the keyboard over
+  watch.busy.store(0);
+  watch.parked.store(0);
+  watch.quit.store(0);
+
+  // The thread starts with every signal blocked: the program's handlers
+  // keep running in the program's own thread.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, std::max<std::size_t>(kStackBytes, PTHREAD_STACK_MIN));
+  bool started = pthread_create(&watch.thread, &attr, WatchLoop, nullptr) == 0;
+  pthread_attr_destroy(&attr);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (!started) {
+    ClosePipe();
+    return false;
+  }
+  watch.running = true;
+  watch.owner = getpid();
+  return true;
+}
+
+void StopInputWatch() {
+  if (!watch.running) return;
+  watch.running = false;
+  if (watch.owner == getpid()) {
+    watch.quit.store(1);
+    Wake();
+    pthread_join(watch.thread, nullptr);
+  }
+  ClosePipe();
+  ForgetKept();
+}
+
+void HoldInputWatch() {
+  if (!watch.running || watch.owner != getpid()) return;
+  watch.away.store(0);
+  while (watch.busy.load()) sched_yield();
+  watch.taken = watch.carried;
+}
+
+std::size_t TakeWatchedInput(char* out, std::size_t capacity, bool* settleFirst, int* ageMs) {
+  *settleFirst = false;
+  *ageMs = 0;
+  if (!watch.running || watch.owner != getpid() || watch.away.load()) return 0;
+  std::size_t from = watch.taken;
+  if (from >= watch.size) {
+    ForgetKept();
+    return 0;
+  }
+  std::size_t to = std::min(watch.size, from + capacity);
+  for (int i = 0; i < watch.settleCount; ++i) {
+    std::size_t point = watch.settlePoints[i];
+    if (point == from) *settleFirst = true;
+    if (point > from && point < to) to = point;
+  }
+  std::memcpy(out, watch.bytes + from, to - from);
+  watch.taken = to;
+  std::int64_t age = NowMs() - watch.lastArrivalMs;
+  *ageMs = static_cast<int>(std::clamp<std::int64_t>(age, 0, 1'000'000));
+  return to - from;
+}
+
+void ReleaseInputWatch(const WatchContext& context) {
+  if (!watch.running || watch.owner != getpid()) return;
+  ForgetKept();
+  std::string_view carried = context.pending;
+  if (carried.size() > kMaxCarried) carried.remove_prefix(carried.size() - kMaxCarried);
+  std::memcpy(watch.bytes, carried.data(), carried.size());
+  watch.carried = watch.size = watch.used = carried.size();
+  watch.scanned = 0;
+  watch.decoder = context.decoder;
+  watch.scan.inPaste = context.decoder.inPaste;
+  watch.escDelayMs = context.escDelayMs;
+  watch.lastArrivalMs = NowMs() - context.ageMs;
+  watch.stalled.store(false);
+  watch.away.store(1);
+  if (watch.parked.load()) Wake();
+}
+
+void WakeInputWatch() {
+  if (watch.wakeWrite >= 0 && watch.owner == getpid()) Wake();
+}
+
+}  // namespace morvane::detail

@@ -3,7 +3,8 @@
 // While the console runs the terminal is in raw mode (no echo, no line
 // editing, no flow control, CR kept as CR, no signal keys: the console
 // raises Ctrl-C, Ctrl-Z and Ctrl-\ itself when they are typed, so that they
-// act as usual but never from inside a paste). Sent at open (and again after a
+// act as usual but never from inside a paste; between key reads the input
+// watcher of input_watch.h does it). Sent at open (and again after a
 // stop):
 //   CSI ? 7 l      auto-wrap off: nothing we write wraps or scrolls
 //   CSI ? 2004 h   bracketed paste

@@ -210,10 +210,14 @@ void* WatchLoop(void*) {
   return nullptr;
 }
 
+// A handler that wakes the watcher sees -1 before the descriptor closes,
+// never a number reused for another file.
 void ClosePipe() {
-  if (watch.wakeRead >= 0) close(watch.wakeRead);
-  if (watch.wakeWrite >= 0) close(watch.wakeWrite);
+  int readEnd = watch.wakeRead;
+  int writeEnd = watch.wakeWrite;
   watch.wakeRead = watch.wakeWrite = -1;
+  if (readEnd >= 0) close(readEnd);
+  if (writeEnd >= 0) close(writeEnd);
 }
 
 // Wipes every byte held since the last wipe (typed secrets among them).

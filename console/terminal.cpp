@@ -439,10 +439,10 @@ bool TerminalOpen(std::string* error) {
 void TerminalClose() {
   TerminalShared& t = terminalShared;
   if (!t.open) return;
-  StopInputWatch();
   sigset_t previous;
   BlockHandledSignals(&previous);
   t.open = 0;
+  StopInputWatch();
   RestoreTerminalNow(false);
   t.suspended = 0;
   // Signals that came meanwhile reach our handlers, which now only pass

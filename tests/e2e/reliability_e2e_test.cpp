@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -337,14 +338,21 @@ TEST_F(DemoReliabilityTest, AnIdleEditorDoesNotSpin) {
   EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "a waiting editor must sleep, not poll in a loop";
 }
 
-// How many times the process has gone to sleep of its own accord: each
-// wake-up of a waiting program ends in one.
+// How many times the process has gone to sleep of its own accord, summed
+// over its threads (the library's input watcher among them): each wake-up
+// of a waiting program ends in one.
 long VoluntarySwitches(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
+  long sum = -1;
+  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:")) {
+        sum = std::max(sum, 0L) + std::stol(line.substr(line.find(':') + 1));
+      }
+    }
   }
-  return -1;
+  return sum;
 }
 
 TEST_F(DemoReliabilityTest, AnIdleEditorNeverWakesUp) {

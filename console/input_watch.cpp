@@ -318,7 +318,7 @@ void ReleaseInputWatch(const WatchContext& context) {
   ForgetKept();
   std::string_view carried = context.pending;
   if (carried.size() > kMaxCarried) carried.remove_prefix(carried.size() - kMaxCarried);
-  std::memcpy(watch.bytes, carried.data(), carried.size());
+  if (!carried.empty()) std::memcpy(watch.bytes, carried.data(), carried.size());
   watch.carried = watch.size = watch.used = carried.size();
   watch.scanned = 0;
   watch.decoder = context.decoder;

@@ -181,13 +181,16 @@ bool TakeTerminalKey(std::string& key) {
 }
 
 // What the input watcher kept while the program had the keyboard, decoded
-// as if it had just been read (with what had waited its time out settled).
+// as if it had just been read (with what had waited its time out settled),
+// a read's worth at a time while no key waits, as from the terminal.
 void TakeWatchedInput() {
   char buf[4096];
   bool settleFirst = false;
   int ageMs = 0;
   bool any = false;
-  while (std::size_t n = detail::TakeWatchedInput(buf, sizeof buf, &settleFirst, &ageMs)) {
+  while (!HaveKey()) {
+    std::size_t n = detail::TakeWatchedInput(buf, sizeof buf, &settleFirst, &ageMs);
+    if (n == 0) break;
     any = true;
     if (settleFirst) SettlePending();
     console.pendingBytes.append(buf, n);

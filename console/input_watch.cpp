@@ -32,7 +32,7 @@ namespace {
 
 // Room for what arrives while the program works: a long paste fits; once
 // full, the rest waits in the terminal until the next key read.
-constexpr std::size_t kKeptBytes = 64 * 1024;
+constexpr std::size_t kKeptBytes = 16 * 1024;
 // The most of the console's undecoded bytes carried over: more than any
 // sequence the decoder waits for.
 constexpr std::size_t kMaxCarried = 128;
@@ -296,10 +296,7 @@ std::size_t TakeWatchedInput(char* out, std::size_t capacity, bool* settleFirst,
   *ageMs = 0;
   if (!watch.running || watch.owner != getpid() || watch.away.load()) return 0;
   std::size_t from = watch.taken;
-  if (from >= watch.size) {
-    ForgetKept();
-    return 0;
-  }
+  if (from >= watch.size) return 0;
   std::size_t to = std::min(watch.size, from + capacity);
   for (int i = 0; i < watch.settleCount; ++i) {
     std::size_t point = watch.settlePoints[i];
@@ -313,8 +310,36 @@ std::size_t TakeWatchedInput(char* out, std::size_t capacity, bool* settleFirst,
   return to - from;
 }
 
+// What the console has not taken yet (it takes no more while keys wait)
+// moves to the front for its next read; scanning goes on where it stands.
+void KeepUntaken() {
+  std::size_t from = watch.taken;
+  if (from == 0) return;
+  std::size_t left = watch.size - from;
+  std::memmove(watch.bytes, watch.bytes + from, left);
+  explicit_bzero(watch.bytes + left, watch.used - left);
+  watch.used = watch.size = left;
+  watch.scanned = watch.scanned > from ? watch.scanned - from : 0;
+  int kept = 0;
+  for (int i = 0; i < watch.settleCount; ++i) {
+    if (watch.settlePoints[i] >= from) watch.settlePoints[kept++] = watch.settlePoints[i] - from;
+  }
+  watch.settleCount = kept;
+  watch.carried = watch.taken = 0;
+}
+
 void ReleaseInputWatch(const WatchContext& context) {
   if (!watch.running || watch.owner != getpid()) return;
+  if (watch.taken < watch.size) {
+    // Room was made only if something was taken: a full watcher sleeps on
+    // while the console works through the keys it has.
+    bool room = watch.taken > 0;
+    KeepUntaken();
+    if (room) watch.stalled.store(false);
+    watch.away.store(1);
+    if (!watch.stalled.load() && watch.parked.load()) Wake();
+    return;
+  }
   ForgetKept();
   std::string_view carried = context.pending;
   if (carried.size() > kMaxCarried) carried.remove_prefix(carried.size() - kMaxCarried);

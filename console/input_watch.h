@@ -37,7 +37,8 @@ void StopInputWatch();
 void HoldInputWatch();
 
 // While held: the next run of kept bytes, oldest first, at most `capacity`
-// of them (0: none left). `settleFirst`: what was pending before this run
+// of them (0: none left). What is not taken before the release stays for
+// the next hold. `settleFirst`: what was pending before this run
 // had waited its time out before the run arrived, so it settles first.
 // `ageMs`: how long ago the newest kept byte arrived.
 std::size_t TakeWatchedInput(char* out, std::size_t capacity, bool* settleFirst, int* ageMs);

@@ -6,7 +6,9 @@
 // and then checks `away` again (both sequentially consistent), so at most
 // one side is ever inside. A watcher that cannot go on (the console reads,
 // raw mode is given back, the buffer is full, the read failed) parks on its
-// wake pipe; a release or a resume wakes it.
+// wake pipe; a release or a resume wakes it. After a release it first
+// waits kGraceMs: a program back for its next key within that never meets
+// the watcher at all, so typing and pasting run as without it.
 #include "input_watch.h"
 
 #include "input_wait.h"
@@ -41,6 +43,9 @@ constexpr int kMaxSettlePoints = 16;
 // The most signal keys raised from one read.
 constexpr int kMaxRaised = 8;
 constexpr std::size_t kStackBytes = 128 * 1024;
+// How long the program has the keyboard before the watcher reads: well
+// inside the 100 ms in which a typed signal key must act.
+constexpr int kGraceMs = 30;
 
 struct Watch {
   // The console's thread only.
@@ -56,6 +61,7 @@ struct Watch {
   std::atomic<int> busy{0};    // the watcher is inside
   std::atomic<int> parked{0};  // the watcher sleeps on its wake pipe
   std::atomic<int> quit{0};
+  std::atomic<unsigned> releases{0};  // counts the console's releases
 
   // Kept bytes: `carried` bytes of the console's own first (never handed
   // back), then what the watcher read. Owned as described above.
@@ -185,27 +191,38 @@ int ReadAndScan(int* raised) {
 
 bool MayRead() { return watch.away.load() && RawNow() && !watch.stalled.load(); }
 
+// Reads and scans until the program is back for its keys (or the terminal
+// is given back), once it has had the keyboard since release `since`.
+void WatchUntilBack(unsigned since) {
+  while (!watch.quit.load() && MayRead() && watch.releases.load() == since) {
+    pollfd fds[2] = {{watch.in, POLLIN, 0}, {watch.wakeRead, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents & POLLIN) DrainWake();
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    // Back meanwhile: the console reads these bytes itself.
+    if (watch.releases.load() != since || !RawNow() || !Enter()) return;
+    int raised[kMaxRaised];
+    int count = ReadAndScan(raised);
+    Leave();
+    // As the terminal driver would: to the program's process group.
+    for (int i = 0; i < count; ++i) kill(0, raised[i]);
+  }
+}
+
 void* WatchLoop(void*) {
   while (!watch.quit.load()) {
     if (!MayRead()) {
       Park(MayRead);
       continue;
     }
-    pollfd fds[2] = {{watch.in, POLLIN, 0}, {watch.wakeRead, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents & POLLIN) DrainWake();
-    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-    if (!RawNow() || !Enter()) {
-      // The console reads these itself, or the terminal is given back:
-      // sleep until that ends, rather than wake for the same bytes again.
-      Park(MayRead);
-      continue;
-    }
-    int raised[kMaxRaised];
-    int count = ReadAndScan(raised);
-    Leave();
-    // As the terminal driver would: to the program's process group.
-    for (int i = 0; i < count; ++i) kill(0, raised[i]);
+    // The program has the keyboard. Watch only once it has kept it for a
+    // moment: one back for its next key within that (an editor between two
+    // keys, a paste being typed in) reads its keys itself, undisturbed.
+    unsigned since = watch.releases.load();
+    pollfd wake{watch.wakeRead, POLLIN, 0};
+    if (poll(&wake, 1, kGraceMs) > 0) DrainWake();
+    if (watch.releases.load() != since) continue;
+    WatchUntilBack(since);
   }
   return nullptr;
 }
@@ -336,6 +353,7 @@ void ReleaseInputWatch(const WatchContext& context) {
     bool room = watch.taken > 0;
     KeepUntaken();
     if (room) watch.stalled.store(false);
+    watch.releases.fetch_add(1);
     watch.away.store(1);
     if (!watch.stalled.load() && watch.parked.load()) Wake();
     return;
@@ -351,6 +369,7 @@ void ReleaseInputWatch(const WatchContext& context) {
   watch.escDelayMs = context.escDelayMs;
   watch.lastArrivalMs = NowMs() - context.ageMs;
   watch.stalled.store(false);
+  watch.releases.fetch_add(1);
   watch.away.store(1);
   if (watch.parked.load()) Wake();
 }

@@ -11,7 +11,9 @@
 // calls only async-signal-safe functions (poll, read, write, kill,
 // clock_gettime) and touches only memory set up before it started, so a
 // fork or a signal can never find it holding a lock. While the console
-// reads keys itself the watcher stands still.
+// reads keys itself the watcher stands still, and it starts reading only
+// once the program has kept the keyboard for a moment (30 ms), so the keys
+// of a program that is soon back for them never pass through it.
 #pragma once
 
 #include "key_decoder.h"

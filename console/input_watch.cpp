@@ -48,9 +48,9 @@ constexpr std::size_t kStackBytes = 128 * 1024;
 constexpr int kGraceMs = 30;
 
 struct Watch {
-  // The console's thread only.
+  // The console's thread only (a forked child forgets the watcher at once).
   bool running = false;
-  pid_t owner = 0;
+  bool childHandlerSet = false;
   pthread_t thread{};
   int in = -1;
   int wakeRead = -1;
@@ -245,10 +245,21 @@ void ForgetKept() {
   watch.settleCount = 0;
 }
 
+// In a child the fork made: there is no watcher thread there. What it
+// kept is wiped and its pipe closed, so the child has nothing of it.
+void ForgetInChild() {
+  if (!watch.running) return;
+  watch.running = false;
+  ForgetKept();
+  ClosePipe();
+}
+
 }  // namespace
 
 bool StartInputWatch(int inFd, const SignalChars& chars) {
   if (watch.running || inFd < 0) return false;
+  if (!watch.childHandlerSet) watch.childHandlerSet = pthread_atfork(nullptr, nullptr, ForgetInChild) == 0;
+  if (!watch.childHandlerSet) return false;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   watch.wakeRead = fds[0];
@@ -285,24 +296,21 @@ bool StartInputWatch(int inFd, const SignalChars& chars) {
     return false;
   }
   watch.running = true;
-  watch.owner = getpid();
   return true;
 }
 
 void StopInputWatch() {
   if (!watch.running) return;
   watch.running = false;
-  if (watch.owner == getpid()) {
-    watch.quit.store(1);
-    Wake();
-    pthread_join(watch.thread, nullptr);
-  }
+  watch.quit.store(1);
+  Wake();
+  pthread_join(watch.thread, nullptr);
   ClosePipe();
   ForgetKept();
 }
 
 void HoldInputWatch() {
-  if (!watch.running || watch.owner != getpid()) return;
+  if (!watch.running) return;
   watch.away.store(0);
   while (watch.busy.load()) sched_yield();
   watch.taken = watch.carried;
@@ -311,7 +319,7 @@ void HoldInputWatch() {
 std::size_t TakeWatchedInput(char* out, std::size_t capacity, bool* settleFirst, int* ageMs) {
   *settleFirst = false;
   *ageMs = 0;
-  if (!watch.running || watch.owner != getpid() || watch.away.load()) return 0;
+  if (!watch.running || watch.away.load()) return 0;
   std::size_t from = watch.taken;
   if (from >= watch.size) return 0;
   std::size_t to = std::min(watch.size, from + capacity);
@@ -346,7 +354,7 @@ void KeepUntaken() {
 }
 
 void ReleaseInputWatch(const WatchContext& context) {
-  if (!watch.running || watch.owner != getpid()) return;
+  if (!watch.running) return;
   if (watch.taken < watch.size) {
     // Room was made only if something was taken: a full watcher sleeps on
     // while the console works through the keys it has.
@@ -375,7 +383,7 @@ void ReleaseInputWatch(const WatchContext& context) {
 }
 
 void WakeInputWatch() {
-  if (watch.wakeWrite >= 0 && watch.owner == getpid()) Wake();
+  if (watch.running && watch.wakeWrite >= 0) Wake();
 }
 
 }  // namespace morvane::detail

@@ -30,8 +30,8 @@ namespace morvane::detail {
 // TerminalRead alone reads until the console first releases it.
 bool StartInputWatch(int inFd, const SignalChars& chars);
 
-// Stops the watcher and wipes what it kept. In a forked child, where the
-// thread does not exist, it only forgets it.
+// Stops the watcher and wipes what it kept. A forked child forgets the
+// watcher (and wipes its copy of what it kept) as the fork returns.
 void StopInputWatch();
 
 // The console reads keys from here on: the watcher stands still until the

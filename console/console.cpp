@@ -5,6 +5,7 @@
 
 #include "input_charset.h"
 #include "input_wait.h"
+#include "input_watch.h"
 #include "input_wipe.h"
 #include "key_decoder.h"
 #include "render.h"
@@ -16,6 +17,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -113,6 +115,20 @@ void QueueKey(std::string key, bool pasted) {
   console.keyPasted.push_back(pasted);
 }
 
+void Flush();
+
+// A typed signal key (Ctrl-C, Ctrl-Z, Ctrl-\) is not queued but raised at
+// once, as the terminal driver would, for the program's process group, with
+// the screen brought up to date first. Pasted text never gets here as such
+// a key.
+bool RaisedAsSignal(const std::string& key, bool pasted) {
+  int sig = !pasted && key.size() == 1 ? detail::TerminalSignalFor(static_cast<unsigned char>(key[0])) : 0;
+  if (sig == 0) return false;
+  Flush();
+  kill(0, sig);
+  return true;
+}
+
 // Decodes as much of the pending terminal bytes as is whole. With `settle`,
 // partial sequences are decided too.
 void DecodePending(bool settle) {
@@ -120,9 +136,10 @@ void DecodePending(bool settle) {
   while (!rest.empty()) {
     detail::DecodeResult r = detail::DecodeKey(rest, settle, console.decoder);
     if (r.status == detail::DecodeStatus::Incomplete) break;
-    if (r.status == detail::DecodeStatus::Key) {
+    bool pasted = console.decoder.inPaste;
+    if (r.status == detail::DecodeStatus::Key && !RaisedAsSignal(r.key, pasted)) {
       // A click lands on the page cell the terminal showed where it was made.
-      QueueKey(detail::ClickThroughWindow(std::move(r.key), console.shown), console.decoder.inPaste);
+      QueueKey(detail::ClickThroughWindow(std::move(r.key), console.shown), pasted);
     }
     rest.remove_prefix(r.consumed == 0 ? 1 : r.consumed);
   }
@@ -188,23 +205,57 @@ int WaitBudgetMs(int idleMs) {
   return static_cast<int>(ms);
 }
 
-// Takes the next key; a typed signal key (Ctrl-C, Ctrl-Z, Ctrl-\) is not
-// handed out but raised, as the terminal driver would, for the program's
-// process group. Pasted text never gets here as such a key.
 bool TakeTerminalKey(std::string& key) {
-  while (HaveKey()) {
-    key = TakeKey();
-    int sig = key.size() == 1 ? detail::TerminalSignalFor(static_cast<unsigned char>(key[0])) : 0;
-    if (sig == 0) return true;
-    Flush();
-    kill(0, sig);
-  }
-  return false;
+  if (!HaveKey()) return false;
+  key = TakeKey();
+  return true;
 }
+
+// What the input watcher kept while the program had the keyboard, decoded
+// as if it had just been read (with what had waited its time out settled),
+// a read's worth at a time while no key waits, as from the terminal.
+void TakeWatchedInput() {
+  char buf[4096];
+  bool settleFirst = false;
+  int ageMs = 0;
+  bool any = false;
+  while (!HaveKey()) {
+    std::size_t n = detail::TakeWatchedInput(buf, sizeof buf, &settleFirst, &ageMs);
+    if (n == 0) break;
+    any = true;
+    if (settleFirst) SettlePending();
+    console.pendingBytes.append(buf, n);
+    console.lastInput = Clock::now() - std::chrono::milliseconds(ageMs);
+    DecodePending(false);
+  }
+  if (any) detail::WipeBytes(buf, sizeof buf);  // typed secrets among them
+}
+
+int MillisecondsSinceInput() {
+  auto age = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - console.lastInput).count();
+  return static_cast<int>(std::clamp<long long>(age, 0, 1'000'000));
+}
+
+// While the console reads keys the input watcher stands still and what it
+// kept comes first; once the key goes to the program it watches again, from
+// where the decoder stands.
+struct KeyReading {
+  KeyReading() {
+    detail::HoldInputWatch();
+    TakeWatchedInput();
+  }
+  ~KeyReading() {
+    detail::ReleaseInputWatch(
+        {console.pendingBytes, console.decoder, console.escDelayMs, MillisecondsSinceInput()});
+  }
+  KeyReading(const KeyReading&) = delete;
+  KeyReading& operator=(const KeyReading&) = delete;
+};
 
 // One round of reading: the next key, or "" after sleeping at most
 // `idleMs` for one (woken early by a signal, a resize or a resume).
 std::string PollTerminal(int idleMs) {
+  KeyReading reading;
   std::string key;
   if (TakeTerminalKey(key)) return key;
   if (console.inputLost) return {};
@@ -246,6 +297,8 @@ bool OpenConsoleWith(OpenTerminal openTerminal, std::string* error) {
   console.decoder.family = detail::TerminalFamily();
   console.decoder.charset = detail::InputCharsetForLocale();
   console.escDelayMs = detail::EscDelayMs(std::getenv("ESCDELAY"));
+  // The program has the keyboard until it reads a key.
+  detail::ReleaseInputWatch({{}, console.decoder, console.escDelayMs, 0});
   return true;
 }
 

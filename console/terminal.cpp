@@ -4,7 +4,8 @@
 // While the console runs the terminal is in raw mode (no echo, no line
 // editing, no flow control, CR kept as CR, no signal keys: the console
 // raises Ctrl-C, Ctrl-Z and Ctrl-\ itself when they are typed, so that they
-// act as usual but never from inside a paste). Sent at open (and again after a
+// act as usual but never from inside a paste; between key reads the input
+// watcher of input_watch.h does it). Sent at open (and again after a
 // stop):
 //   CSI ? 7 l      auto-wrap off: nothing we write wraps or scrolls
 //   CSI ? 2004 h   bracketed paste
@@ -16,13 +17,20 @@
 //   CSI 0 m, the cursor to the line below the page, CSI 0 SP q (Linux
 //   console: CSI ? 0 c), CSI ? 25 h, CSI ? 7 h, CSI ? 2004 l, CSI ? 1036 l,
 //   CSI ? 1006 l CSI ? 1000 l (if the mouse was on), CSI < u
-// then the termios settings exactly as found. No alternate screen: the page
+// then the termios settings exactly as found.
+// Around those, xterm's save and restore of private modes: the modes we
+// change are saved before they are switched on (CSI ? 7;1000;1006;1036;2004 s)
+// and restored after the resets (the same with r), so that a terminal that
+// keeps them gets back what the user had (xterm with metaSendsEscape set, a
+// shell's bracketed paste) and one that ignores them is left at the
+// defaults. Not on the Linux console, which has no such store. No alternate screen: the page
 // stays on the screen after the program ends. Nothing here asks the
 // terminal for an answer, so no answer can ever reach the shell after us;
 // a terminal without the kitty protocol ignores its push and pop.
 #include "terminal.h"
 
 #include "color_choice.h"
+#include "input_watch.h"
 #include "output_charset.h"
 #include "terminal_state.h"
 
@@ -56,6 +64,8 @@ constexpr char kKittyPush[] = "\x1b[>1u";
 constexpr char kKittyPop[] = "\x1b[<u";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+constexpr char kSaveModes[] = "\x1b[?7;1000;1006;1036;2004s";
+constexpr char kRestoreModes[] = "\x1b[?7;1000;1006;1036;2004r";
 
 // How long a write may wait for a terminal that does not take bytes.
 constexpr int kWriteStallMs = 1000;
@@ -112,9 +122,14 @@ termios MakeRaw(const termios& saved) {
 // parameters of a CSI with a '>' marker as text.
 bool UsesKittyKeys() { return !terminalShared.linuxConsole; }
 
-// Our modes, as switched on again after a stop.
+// xterm's private-mode store: the Linux console has none.
+bool SavesModes() { return !terminalShared.linuxConsole; }
+
+// Our modes, as switched on at open and again after a stop; the user's
+// are saved first (at a resume, as the shell left them).
 std::string BuildModesOn(bool mouse) {
-  std::string bytes = kModesOn;
+  std::string bytes = SavesModes() ? kSaveModes : "";
+  bytes += kModesOn;
   if (UsesKittyKeys()) bytes += kKittyPush;
   if (mouse) bytes += kMouseOn;
   return bytes;
@@ -136,6 +151,7 @@ std::string BuildRestoreBytes(int rows, bool mouse) {
   bytes += kModesOff;
   if (mouse) bytes += kMouseOff;
   if (UsesKittyKeys()) bytes += kKittyPop;
+  if (SavesModes()) bytes += kRestoreModes;
   return bytes;
 }
 
@@ -157,6 +173,17 @@ void PrepareModes(int rows) {
   t.modesIndex = next;
   t.modesRows = rows;
   t.modesMouse = mouse;
+}
+
+// The keys the terminal driver would have raised signals for.
+SignalChars SignalCharsOf(const termios& saved) {
+  SignalChars chars;
+  if (!(saved.c_lflag & ISIG)) return chars;
+  auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? static_cast<unsigned char>(0) : static_cast<unsigned char>(c); };
+  chars.interrupt = key(saved.c_cc[VINTR]);
+  chars.quit = key(saved.c_cc[VQUIT]);
+  chars.suspend = key(saved.c_cc[VSUSP]);
+  return chars;
 }
 
 void ReadSize(int* rows, int* cols) {
@@ -327,6 +354,7 @@ void ResumeIfForeground() {
   t.suspended = 0;
   t.repaint = 1;
   WakeReader();
+  WakeInputWatch();
 }
 
 void WakeReader() {
@@ -359,6 +387,7 @@ bool OpenOn(int inFd, int outFd, std::string* error) {
   t.owner = getpid();
   t.saved = saved;
   t.rawMode = MakeRaw(saved);
+  t.signalChars = SignalCharsOf(saved);
   t.linuxConsole = CapsFromTerm(TermName()).linuxConsole;
   t.mouse = 0;  // off when the console opens
   t.modesRows = 0;
@@ -392,6 +421,9 @@ bool OpenOn(int inFd, int outFd, std::string* error) {
   const ByteString& on = t.modes[t.modesIndex].on;
   WriteAll(t.outFd, on.data, on.size);
   UnblockHandledSignals(&previous);
+  // Without a descriptor of our own that never blocks there is no
+  // watcher: keys typed while the program works wait for its next read.
+  if (t.inQuick >= 0) StartInputWatch(t.inQuick, t.signalChars);
 
   if (!atExitRegistered) {
     atExitRegistered = true;
@@ -430,6 +462,7 @@ void TerminalClose() {
   sigset_t previous;
   BlockHandledSignals(&previous);
   t.open = 0;
+  StopInputWatch();
   RestoreTerminalNow(false);
   t.suspended = 0;
   // Signals that came meanwhile reach our handlers, which now only pass
@@ -442,12 +475,8 @@ void TerminalClose() {
 }
 
 int TerminalSignalFor(unsigned char key) {
-  const termios& saved = terminalShared.saved;
-  if (!terminalShared.open || !(saved.c_lflag & ISIG) || key == _POSIX_VDISABLE) return 0;
-  if (key == saved.c_cc[VINTR]) return SIGINT;
-  if (key == saved.c_cc[VQUIT]) return SIGQUIT;
-  if (key == saved.c_cc[VSUSP]) return SIGTSTP;
-  return 0;
+  if (!terminalShared.open) return 0;
+  return SignalForCode(terminalShared.signalChars, key);
 }
 
 int TerminalRead(char* buf, int size, int timeoutMs) {

@@ -30,7 +30,8 @@ void TerminalClose();
 // The signal that the terminal's settings, as found, give to a typed key
 // (Ctrl-C SIGINT, Ctrl-\ SIGQUIT, Ctrl-Z SIGTSTP), or 0. The terminal
 // driver's own signal keys are off while the console runs, so that a pasted
-// text cannot raise them; the console raises them for typed keys instead.
+// text cannot raise them; the console raises them for typed keys instead
+// (between key reads, the input watcher does).
 int TerminalSignalFor(unsigned char key);
 
 // Waits at most `timeoutMs` (0: do not wait; below 0: until something

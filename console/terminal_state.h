@@ -13,6 +13,8 @@
 
 #include <cstddef>
 
+#include "signal_keys.h"
+
 namespace morvane::detail {
 
 struct ByteString {
@@ -46,6 +48,7 @@ struct TerminalShared {
   int wakeWrite = -1;
   termios saved{};  // as found at open
   termios rawMode{};
+  SignalChars signalChars;  // the keys that raise signals, by `saved`
   // Two buffers so that the main code can prepare one while a handler may
   // be reading the other.
   ModeBytes modes[2];

@@ -47,6 +47,17 @@ std::string DescribeStatus(const ProcessStatus& s) {
   if (modes.altScreen || pty.altScreen) problems += "left on the alternate screen\n";
   if (modes.mouseReporting != 0 || modes.mouseSgr || pty.mouse != 0) problems += "mouse reporting left on\n";
   if (modes.kittyKeysPushed != 0) problems += "kitty keyboard protocol left on\n";
+  // A user's own modes (xterm with metaSendsEscape, a shell's bracketed
+  // paste, a mouse mode) come back on a terminal that saves private modes.
+  ModeTrace user;
+  user.altSendsEscape = true;
+  user.bracketedPaste = true;
+  user.mouseReporting = 1000;
+  user.mouseSgr = true;
+  ModeTrace back = TraceModes(pty.log, user);
+  if (!back.altSendsEscape || !back.bracketedPaste || back.mouseReporting != 1000 || !back.mouseSgr || !back.autoWrap) {
+    problems += "the user's saved modes not restored\n";
+  }
   if (PenForeground(pty) != -1 || PenBackground(pty) != -1) {
     problems += "colours not reset (pen " + std::to_string(PenForeground(pty)) + " on " +
                 std::to_string(PenBackground(pty)) + ")\n";

@@ -21,7 +21,9 @@ PtyOptions TestOptions(int rows = 25, int cols = 80);
 // The terminal is as the program found it: termios equal to the settings
 // before the start, cursor shown in the default shape, auto-wrap on,
 // bracketed paste, Alt-as-escape and mouse reporting off, the kitty
-// keyboard protocol popped, colours reset, main screen.
+// keyboard protocol popped, colours reset, main screen; and on a terminal
+// that saves private modes, the user's own (Alt-sends-escape, bracketed
+// paste, mouse reporting on) restored.
 ::testing::AssertionResult TerminalRestored(const Pty& pty);
 
 // The program ended as `expected` says ("exit 0", "signal 15", ...).

@@ -6,14 +6,20 @@
 // fault for real (a write to a page that allows no access) and SIGUSR2 makes it
 // abort, so a crash strikes in the middle of the editor's loop.
 //
+// Entering field 2 runs a slow enter hook: 4 s of work (no console call,
+// no system call) before the editor goes on. Finished with field 5 holding
+// "work", the host works 4 s with the console open, then asks for one more
+// text (row 22, column 5, length 40): what was typed meanwhile goes there.
+//
 // After editing, row 20 tells how it ended ("finished", "abandoned",
-// "input lost") and row 21 shows field 5's text; then the console is closed
-// and the program ends with 0.
+// "input lost") and row 21 shows field 5's text (after the work, the last
+// text's); then the console is closed and the program ends with 0.
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
 
 #include <sys/mman.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -30,6 +36,26 @@ void FaultNow(int) {
 }
 
 void AbortNow(int) { std::abort(); }
+
+// Work that neither reads keys nor makes a system call.
+void Work() {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  volatile unsigned long sum = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    for (int i = 0; i < 1000; ++i) sum = sum + static_cast<unsigned long>(i);
+  }
+}
+
+FieldTable OneMoreText() {
+  FieldTable t;
+  t.count = 1;
+  for (auto* column : {&t.row, &t.col, &t.length, &t.escLocked, &t.inputClass}) column->assign(2, 0);
+  t.item.assign(2, std::string());
+  t.row[1] = 22;
+  t.col[1] = 5;
+  t.length[1] = 40;
+  return t;
+}
 
 FieldTable HostileTable() {
   FieldTable t;
@@ -72,14 +98,24 @@ int main() {
   ClearScreen();
   Locate(1, 1);
   WriteText("edit host");
+  editorSettings.enterHook = [](int field) {
+    if (field == 2) Work();
+  };
   FieldTable table = HostileTable();
   EditResult result = EditFields(table);
+  std::string shown = table.item[5];
+  if (result == EditResult::Finished && shown == "work") {
+    Work();
+    FieldTable more = OneMoreText();
+    result = EditFields(more);
+    shown = more.item[1];
+  }
 
   SetColor(7, 0);
   Locate(20, 1);
   WriteText(Describe(result));
   Locate(21, 1);
-  WriteText(table.item[5]);
+  WriteText(shown);
   CloseConsole();
   return 0;
 }

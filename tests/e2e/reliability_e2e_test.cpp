@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -28,6 +29,66 @@ bool WaitResultsAndPressKey(Pty& pty) {
 }
 
 // ---- Every way out -----------------------------------------------------------
+
+// The edit host's 4 s of work: a slow enter hook (entering field 2), and
+// work with the console open after editing (finished with "work" in field 5).
+// Each begins as soon as its key is taken, with nothing drawn first.
+void StartSlowHook(Pty& p) {
+  TypeKey(p, VTERM_KEY_DOWN);
+  WaitQuiet(p, 300);
+}
+
+void StartHostWork(Pty& p) {
+  TypeKey(p, VTERM_KEY_PAGEDOWN);
+  EXPECT_TRUE(WaitFor(p, [](const Pty& q) { return CursorRow(q) == 10 && CursorCol(q) == 5; }));
+  TypeText(p, "work");
+  TypeBytes(p, kCtrlF10);
+  WaitQuiet(p, 300);
+}
+
+// A signal key acts long before the 4 s of work are over: the target is
+// 100 ms; the bound here only tells "at once" from "when the work is done".
+constexpr int kActsWithinMs = 2000;
+
+// Typed while the host works: the program ends by the key's signal at once.
+std::function<void(Pty&)> EndsAtOnceBy(void (*start)(Pty&), const char* key) {
+  return [start, key](Pty& p) {
+    start(p);
+    TypeBytes(p, key);
+    EXPECT_TRUE(WaitExit(p, kActsWithinMs)) << "not ended at once: " << DescribeStatus(p.status);
+  };
+}
+
+// Ctrl-Z typed while the host works stops it at once with the terminal
+// given back; after `fg` the work and then editing go on.
+std::function<void(Pty&)> StopsAtOnce(void (*start)(Pty&)) {
+  return [start](Pty& p) {
+    start(p);
+    TypeBytes(p, "\x1a");
+    ASSERT_TRUE(WaitStopped(p, kActsWithinMs)) << "not stopped at once: " << DescribeStatus(p.status);
+    WaitQuiet(p, 100);
+    EXPECT_TRUE(TerminalRestored(p)) << "while stopped";
+    WriteToScreen(p, "\x1b[0m\x1b[H\x1b[2J$ fg\r\n");
+    ResumeJob(p);
+    ASSERT_TRUE(WaitContinued(p));
+    TypeBytes(p, kCtrlF10);
+  };
+}
+
+// Typed and pasted while the host works, Ctrl-C, Ctrl-\ and Ctrl-Z bytes
+// inside the paste among them: nothing signals, nothing is lost, and the
+// next text gets it all once the work is done.
+void TypesAndPastesDuringHostWork(Pty& p) {
+  StartHostWork(p);
+  TypeText(p, "x");
+  TypeBytes(p, "\x1b[200~a\x03" "b\x1c" "c\x1a" "d\x1b[201~");
+  TypeText(p, "y");
+  TypeBytes(p, kCtrlF10);
+  ASSERT_TRUE(WaitExit(p));
+  // Rows 20 and 21, one row up: the way out leaves the cursor below the page.
+  EXPECT_EQ(RowText(p, 19, 1, 8), "finished") << ScreenDump(p);
+  EXPECT_EQ(RowText(p, 20, 1, 8), "xabcdy  ");
+}
 
 struct WayOut {
   const char* name;
@@ -65,6 +126,13 @@ const WayOut kWaysOut[] = {
     {"SIGABRT sent", MORVANE_DEMO, [](Pty& p) { SendSignal(p, SIGABRT); }, "signal 6"},
     {"host faults while editing", MORVANE_EDIT_HOST, [](Pty& p) { SendSignal(p, SIGUSR1); }, "signal 11"},
     {"host aborts while editing", MORVANE_EDIT_HOST, [](Pty& p) { SendSignal(p, SIGUSR2); }, "signal 6"},
+    {"Ctrl-C during host work", MORVANE_EDIT_HOST, EndsAtOnceBy(StartHostWork, "\x03"), "signal 2"},
+    {"Ctrl-backslash during host work", MORVANE_EDIT_HOST, EndsAtOnceBy(StartHostWork, "\x1c"), "signal 3"},
+    {"Ctrl-Z during host work", MORVANE_EDIT_HOST, StopsAtOnce(StartHostWork), "exit 0"},
+    {"Ctrl-C during a slow hook", MORVANE_EDIT_HOST, EndsAtOnceBy(StartSlowHook, "\x03"), "signal 2"},
+    {"Ctrl-backslash during a slow hook", MORVANE_EDIT_HOST, EndsAtOnceBy(StartSlowHook, "\x1c"), "signal 3"},
+    {"Ctrl-Z during a slow hook", MORVANE_EDIT_HOST, StopsAtOnce(StartSlowHook), "exit 0"},
+    {"keys and a paste during host work", MORVANE_EDIT_HOST, TypesAndPastesDuringHostWork, "exit 0"},
 };
 
 struct WayOutTest : E2eTest, ::testing::WithParamInterface<WayOut> {};
@@ -270,14 +338,21 @@ TEST_F(DemoReliabilityTest, AnIdleEditorDoesNotSpin) {
   EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "a waiting editor must sleep, not poll in a loop";
 }
 
-// How many times the process has gone to sleep of its own accord: each
-// wake-up of a waiting program ends in one.
+// How many times the process has gone to sleep of its own accord, summed
+// over its threads (the library's input watcher among them): each wake-up
+// of a waiting program ends in one.
 long VoluntarySwitches(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(line.find(':') + 1));
+  long sum = -1;
+  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:")) {
+        sum = std::max(sum, 0L) + std::stol(line.substr(line.find(':') + 1));
+      }
+    }
   }
-  return -1;
+  return sum;
 }
 
 TEST_F(DemoReliabilityTest, AnIdleEditorNeverWakesUp) {

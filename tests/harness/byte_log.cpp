@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace morvane::harness {
 
@@ -160,6 +161,26 @@ void ApplyPrivateMode(ModeTrace& m, int mode, bool set) {
   }
 }
 
+// A private mode's setting in the trace, as xterm's save (XTSAVE) keeps it.
+bool PrivateMode(const ModeTrace& m, int mode) {
+  switch (mode) {
+    case 1: return m.cursorKeysApp;
+    case 7: return m.autoWrap;
+    case 25: return m.cursorVisible;
+    case 47:
+    case 1047:
+    case 1049: return m.altScreen;
+    case 1036: return m.altSendsEscape;
+    case 2004: return m.bracketedPaste;
+    case 9:
+    case 1000:
+    case 1002:
+    case 1003: return m.mouseReporting == mode;
+    case 1006: return m.mouseSgr;
+    default: return false;
+  }
+}
+
 // Sequences a painter has no reason to send: those that make the terminal
 // answer (the answer would arrive as keys), change the window, or reset it.
 std::string ForeignCsi(const Token& t) {
@@ -179,13 +200,20 @@ std::string Describe(const char* what, std::size_t at, unsigned value) {
 
 }  // namespace
 
-ModeTrace TraceModes(std::string_view log) {
-  ModeTrace m;
+ModeTrace TraceModes(std::string_view log, const ModeTrace& start) {
+  ModeTrace m = start;
+  std::map<int, bool> saved;  // xterm's store of private modes
   for (std::size_t i = 0; i < log.size();) {
     Token t = Next(log, i);
     i += t.length;
     if (t.kind == Token::kCsi && t.leader == "?" && (t.final == 'h' || t.final == 'l')) {
       for (int mode : Numbers(t.params)) ApplyPrivateMode(m, mode, t.final == 'h');
+    } else if (t.kind == Token::kCsi && t.leader == "?" && t.intermediates.empty() && t.final == 's') {
+      for (int mode : Numbers(t.params)) saved[mode] = PrivateMode(m, mode);
+    } else if (t.kind == Token::kCsi && t.leader == "?" && t.intermediates.empty() && t.final == 'r') {
+      for (int mode : Numbers(t.params)) {
+        if (auto kept = saved.find(mode); kept != saved.end()) ApplyPrivateMode(m, mode, kept->second);
+      }
     } else if (t.kind == Token::kCsi && t.leader.empty() && t.intermediates == " " && t.final == 'q') {
       m.cursorStyle = Numbers(t.params).front();
     } else if (t.kind == Token::kCsi && t.final == 'u' && t.leader == ">" && t.intermediates.empty()) {

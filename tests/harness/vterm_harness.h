@@ -226,8 +226,10 @@ int PcFromAnsi(int ansiIndex);
 
 // ---- The byte log ----------------------------------------------------------
 
-// The modes as the bytes `log` leave them (from the terminal's defaults).
-ModeTrace TraceModes(std::string_view log);
+// The modes as the bytes `log` leave them, from `start` (by default the
+// terminal's defaults), on a terminal that keeps xterm's store of private
+// modes (`CSI ? Pm s` saves them, `CSI ? Pm r` restores them).
+ModeTrace TraceModes(std::string_view log, const ModeTrace& start = {});
 
 // Whether `bytes` holds a control byte that is not part of an escape
 // sequence of the kinds a screen painter sends (CSI sequences other than

@@ -169,6 +169,17 @@ TEST(ByteLog, ModesFollowTheLastSetting) {
   EXPECT_FALSE(TraceModes("\x1b[?7l").autoWrap);
 }
 
+TEST(ByteLog, SavedModesComeBackFromWhereTheyStarted) {
+  ModeTrace user;
+  user.altSendsEscape = true;
+  user.mouseReporting = 1002;
+  ModeTrace m = TraceModes("\x1b[?1036;1002;2004s\x1b[?1036l\x1b[?1002l\x1b[?2004h\x1b[?1036;1002;2004r", user);
+  EXPECT_TRUE(m.altSendsEscape);
+  EXPECT_EQ(m.mouseReporting, 1002);
+  EXPECT_FALSE(m.bracketedPaste);
+  EXPECT_FALSE(TraceModes("\x1b[?1036l\x1b[?1036r", user).altSendsEscape) << "nothing saved: nothing restored";
+}
+
 TEST(ByteLog, ForeignControlsAreFound) {
   struct Case {
     const char* name;

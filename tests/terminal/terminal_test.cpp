@@ -193,6 +193,9 @@ std::size_t Count(const std::string& text, const std::string& part) {
 
 const char kModesOn[] = "\x1b[?7l\x1b[?2004h\x1b[?1036h";
 const char kModesOff[] = "\x1b[?25h\x1b[?7h\x1b[?2004l\x1b[?1036l";
+// xterm's save and restore of the private modes we change.
+const char kSaveModes[] = "\x1b[?7;1000;1006;1036;2004s";
+const char kRestoreModes[] = "\x1b[?7;1000;1006;1036;2004r";
 
 // ---- Opening and closing -------------------------------------------------------
 
@@ -210,9 +213,10 @@ TEST(Terminal, OpenThenCloseLeavesTheSettingsAsFound) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.lines;
   EXPECT_EQ(child.lines.substr(0, 4), "raw\n") << child.lines;
   EXPECT_EQ(Difference(before, SettingsOf(child)), "");
-  // Modes on, then everything back, with the cursor below the page (the
-  // line feed comes out as CR LF: output processing is left as found).
-  EXPECT_EQ(child.output.find(kModesOn), 0u) << child.output;
+  // The user's modes saved, ours on, then everything back, with the cursor
+  // below the page (the line feed comes out as CR LF: output processing is
+  // left as found).
+  EXPECT_EQ(child.output.find(std::string(kSaveModes) + kModesOn), 0u) << child.output;
   EXPECT_TRUE(Contains(child.output, "\x1b[0m\x1b[25H\r\n")) << child.output;
   EXPECT_TRUE(Contains(child.output, "\x1b[0 q")) << child.output;
   EXPECT_TRUE(Contains(child.output, kModesOff)) << child.output;
@@ -685,6 +689,30 @@ TEST(Terminal, TheLinuxConsoleGetsNoKittyKeys) {
   EXPECT_TRUE(Contains(child.output, kModesOff)) << child.output;
   EXPECT_FALSE(Contains(child.output, kKittyPush));
   EXPECT_FALSE(Contains(child.output, kKittyPop));
+  EXPECT_FALSE(Contains(child.output, kSaveModes)) << "it has no store of private modes";
+  EXPECT_FALSE(Contains(child.output, kRestoreModes));
+}
+
+// The user's modes are saved before ours go on, at open and at every
+// resume, and restored last on every way out, after the resets, so that a
+// terminal without the store is left at the defaults as before.
+TEST(Terminal, TheUsersModesAreSavedFirstAndRestoredLastOnEveryWayOut) {
+  Child child;
+  Start(child, [](int report) {
+    if (OpenOrSay(report) != 0) return 1;
+    TerminalSetMouseReporting(true);
+    raise(SIGTSTP);  // given back and taken again (an orphaned group does not stop)
+    Say(report, "leaving");
+    exit(0);
+  });
+  int status = Finish(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string on = std::string(kSaveModes) + kModesOn + kKittyPush;
+  const std::string off = std::string(kModesOff) + kMouseOff + kKittyPop + kRestoreModes;
+  EXPECT_EQ(FirstOutOfOrder(child.output, {on, off, on + kMouseOn, off}), "") << child.output;
+  EXPECT_EQ(Count(child.output, kSaveModes), 2u);
+  EXPECT_EQ(Count(child.output, kRestoreModes), 2u);
+  EXPECT_TRUE(child.output.ends_with(off)) << "nothing after the restore";
 }
 
 }  // namespace

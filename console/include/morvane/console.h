@@ -145,8 +145,14 @@ struct MORVANE_API ScreenModel {
 // opened the console restores it by itself: not a forked child. Ctrl-Z
 // gives the terminal back and stops; on resume raw mode returns and the
 // screen is repainted at once (also after `bg` and `fg`); without job
-// control Ctrl-Z does nothing. A resize repaints too. Ctrl-C, Ctrl-\ and Ctrl-Z typed raise their signals as
-// usual; inside a pasted text they are only dropped characters.
+// control Ctrl-Z does nothing. A resize repaints too. Ctrl-C, Ctrl-\ and
+// Ctrl-Z typed raise their signals as usual, at once, also while the
+// program works or a hook runs (a thread of the library's own watches the
+// terminal between key reads and keeps the other bytes for the next one;
+// see docs/using.md); inside a pasted text they are only dropped
+// characters. Before switching its modes on the console asks the terminal
+// to save the user's (xterm's CSI ? Pm s) and restores them on every way
+// out, after switching its own off.
 //
 // Signal handlers the host installed before this call are chained to (a
 // handler that returns lets the program go on); install them first. The

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 namespace morvane::form {
 
@@ -33,10 +35,22 @@ std::string FirstLine(const std::string& text) {
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The check's environment: ours, with MORVANE_FORM_FIELD naming the field.
+// Made before the fork, since the child of a program with more than one
+// thread may call only async-signal-safe functions before exec.
+std::vector<std::string> CheckEnvironment(const std::string& fieldName) {
+  std::vector<std::string> env;
+  constexpr std::string_view kName = "MORVANE_FORM_FIELD=";
+  for (char** e = environ; *e; ++e) {
+    if (std::string_view(*e).substr(0, kName.size()) != kName) env.emplace_back(*e);
+  }
+  env.push_back(std::string(kName) + fieldName);
+  return env;
+}
+
 // The child's side: its own session and process group, the pipes as its
 // standard streams, every signal at its default, then the shell.
-[[noreturn]] void StartShell(const std::string& command, const std::string& fieldName, int in, int out,
-                             int err) {
+[[noreturn]] void StartShell(const char* command, char* const* envp, int in, int out, int err) {
   setsid();
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
@@ -45,8 +59,8 @@ std::string FirstLine(const std::string& text) {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD}) signal(sig, SIG_DFL);
-  setenv("MORVANE_FORM_FIELD", fieldName.c_str(), 1);
-  execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+  const char* argv[] = {"sh", "-c", command, nullptr};
+  execve("/bin/sh", const_cast<char* const*>(argv), envp);
   _exit(127);
 }
 
@@ -88,8 +102,12 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
     return {false, "the check could not be started (no pipe)"};
   }
+  std::vector<std::string> env = CheckEnvironment(fieldName);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t child = fork();
-  if (child == 0) StartShell(command, fieldName, in[0], out[1], err[1]);
+  if (child == 0) StartShell(command.c_str(), envp.data(), in[0], out[1], err[1]);
   close(in[0]);
   close(out[1]);
   close(err[1]);

@@ -42,6 +42,9 @@ struct ConsoleState {
   // Keys decoded or scripted, not yet handed out.
   std::vector<std::string> keys;
   std::vector<bool> keyPasted;  // per queued key: it came from a paste
+  // Per queued key: a click fed headless while reporting was off, handed
+  // out only if reporting is on when it is taken (see FeedKeyBytes).
+  std::vector<bool> keyHeldClick;
   bool lastKeyPasted = false;
   std::size_t nextKey = 0;
   bool inputLost = false;
@@ -75,31 +78,52 @@ bool HaveKey() { return console.nextKey < console.keys.size(); }
 
 std::string TakeKey() {
   console.lastKeyPasted = console.keyPasted[console.nextKey];
+  bool held = console.keyHeldClick[console.nextKey];
   std::string key = std::move(console.keys[console.nextKey++]);
   if (console.nextKey == console.keys.size()) {
     console.keys.clear();
     console.keyPasted.clear();
+    console.keyHeldClick.clear();
     console.nextKey = 0;
   }
+  if (held && !console.decoder.mouseClicks) key.clear();
   return key;
 }
 
-void QueueKey(std::string key, bool pasted) {
+// The next headless key; a held click taken while reporting is off is no
+// key at all.
+bool TakeHeadlessKey(std::string& key) {
+  while (HaveKey()) {
+    key = TakeKey();
+    if (!key.empty()) return true;
+  }
+  return false;
+}
+
+void QueueKey(std::string key, bool pasted, bool heldClick = false) {
   console.keys.push_back(std::move(key));
   console.keyPasted.push_back(pasted);
+  console.keyHeldClick.push_back(heldClick);
 }
 
 // Decodes as much of the pending terminal bytes as is whole. With `settle`,
-// partial sequences are decided too.
-void DecodePending(bool settle) {
+// partial sequences are decided too. `holdClicks`: mouse reports become
+// held clicks whatever the reporting.
+void DecodePending(bool settle, bool holdClicks = false) {
   std::string_view rest = console.pendingBytes;
+  bool reporting = console.decoder.mouseClicks;
+  if (holdClicks) console.decoder.mouseClicks = true;
   while (!rest.empty()) {
     detail::DecodeResult r = detail::DecodeKey(rest, settle, console.decoder);
     if (r.status == detail::DecodeStatus::Incomplete) break;
-    if (r.status == detail::DecodeStatus::Key) QueueKey(std::move(r.key), console.decoder.inPaste);
+    if (r.status == detail::DecodeStatus::Key) {
+      bool held = holdClicks && !reporting && ParseMouseClick(r.key).has_value();
+      QueueKey(std::move(r.key), console.decoder.inPaste, held);
+    }
     rest.remove_prefix(r.consumed == 0 ? 1 : r.consumed);
   }
   console.pendingBytes.erase(0, console.pendingBytes.size() - rest.size());
+  console.decoder.mouseClicks = reporting;
 }
 
 // When what the terminal has begun to send must settle, if anything has.
@@ -258,7 +282,7 @@ void Beep() {
 std::string PollKey() {
   EnsureOpen();
   if (console.mode == Mode::Terminal) return PollTerminal(kPollIdleMs);
-  if (HaveKey()) return TakeKey();
+  if (std::string key; TakeHeadlessKey(key)) return key;
   console.inputLost = true;  // a headless script that has run out
   return {};
 }
@@ -266,7 +290,7 @@ std::string PollKey() {
 std::string WaitKey() {
   EnsureOpen();
   if (console.mode != Mode::Terminal) {
-    if (HaveKey()) return TakeKey();
+    if (std::string key; TakeHeadlessKey(key)) return key;
     console.inputLost = true;  // a headless script that has run out
     return {};
   }
@@ -281,7 +305,10 @@ void FeedKeyBytes(std::string_view terminalBytes) {
   if (console.mode == Mode::Closed) OpenHeadlessConsole();
   console.inputLost = false;
   console.pendingBytes.append(terminalBytes);
-  DecodePending(true);
+  // A script is fed before the call that takes its clicks turns reporting
+  // on (EditFields with editorSettings.mouse): a report fed while it is off
+  // waits as a held click, taken if reporting is on by then.
+  DecodePending(true, console.mode == Mode::Headless);
   detail::EndSwallowing(console.decoder);  // each call is decoded to its end
 }
 

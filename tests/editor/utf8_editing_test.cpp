@@ -162,6 +162,18 @@ TEST_F(Utf8Editing, PasteFitsByCellsAndKeepsTheCursorOffAHalf) {
   for (const Utf8Case& c : cases) Check(c);
 }
 
+TEST_F(Utf8Editing, AClickOnAWideCharactersRightHalfLandsOnItsLeftHalf) {
+  editorSettings.mouse = true;
+  const Utf8Case cases[] = {
+      {"in the current field; Del then closes up by both cells", {Field(6, "東ab")},
+       {MouseClickKey(3, 11), key::Del}, {"ab    "}, {"ab    "}, 0},
+      {"in another field; typing there replaces the whole character",
+       {Field(4, "x"), Field(6, "a東b", AnyText, 5)}, {MouseClickKey(5, 12), "Z"}, {"x   ", "aZ b  "},
+       {"x   ", "aZ b  "}, 2, 0, 2},
+  };
+  for (const Utf8Case& c : cases) Check(c);
+}
+
 TEST_F(Utf8Editing, CombiningMarksComposeOrRing) {
   const std::string acute = "\xcc\x81";  // U+0301
   const Utf8Case cases[] = {

@@ -111,9 +111,14 @@ struct EditorSettings {
   // a help line, say).
   std::function<void(int field)> enterHook = {};
 
-  // The glyph a hidden field shows for each character (a code page 437
-  // code; in the UTF-8 text mode that code's glyph as its code point).
-  char maskGlyph = '*';
+  // The glyph a hidden field shows for each character. In the PC mode a
+  // code page 437 code (0-255; a character past 255 that the code page has,
+  // such as U'■', as its code). In the UTF-8 text mode a code point; codes
+  // 1-31 and 127 show as their code page 437 glyphs (7 the bullet), and so
+  // does a `char` holding 128-255 (assigning '\xFE' shows ■ in both modes,
+  // as it always has). A mask that cannot be shown in one cell (a wide or
+  // unprintable character) shows as '*'; 0 shows blanks.
+  char32_t maskGlyph = U'*';
 };
 extern EditorSettings editorSettings;
 
@@ -177,7 +182,10 @@ struct FieldTable {
   std::vector<FieldOptions> options;
 
   // Appends a field after the last one (making slot 0 first when the table
-  // is empty) and returns its number. The tables are sized to match.
+  // is empty) and returns its number. Every table, `options` included, is
+  // sized to match, so `options[n]` may be set after the call. A table
+  // already holding 32,767 fields (the most `count` holds) takes no more:
+  // Add returns 0 and leaves every table and `count` as they were.
   int Add(int row, int col, int length, int inputClass = AnyText, std::string text = {},
           FieldOptions fieldOptions = {}, int escLocked = 0);
 };

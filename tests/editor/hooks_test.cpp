@@ -241,7 +241,9 @@ TEST_F(HostHooks, AHookThatChangesTextsNeverBreaksTheEditor) {
           const std::string& text = t.item[static_cast<std::size_t>(n)];
           EXPECT_LE(text.size(), 24u) << "field " << n;  // at most 6 cells of 4 bytes
           EXPECT_TRUE(text.empty() || text.back() != ' ') << "field " << n;
-          if (mode == TextMode::Utf8) EXPECT_EQ(detail::ValidUtf8(text), text) << "field " << n;
+          if (mode == TextMode::Utf8) {
+            EXPECT_EQ(detail::ValidUtf8(text), text) << "field " << n;
+          }
         }
         editorSettings = EditorSettings{};
       }

@@ -228,7 +228,7 @@ TEST_F(FieldKinds, PatternsCountInCellsInEitherTextMode) {
       {"a wide one cut by the field's end leaves a blank", kUtf8, "9\u6771", 2, "",
        Join({Typed("5"), {key::Enter}}), "5", "5 ", 0},
       {"a control becomes U+FFFD", kUtf8, "9\x01", 2, "", Typed("7"), "7\ufffd", "7\ufffd", 0},
-      {"a bad byte becomes U+FFFD", kUtf8, "9\xff9", 3, "", Typed("78"), "7\ufffd8", "7\ufffd8", 2},
+      {"a bad byte becomes U+FFFD", kUtf8, "9\xff" "9", 3, "", Typed("78"), "7\ufffd8", "7\ufffd8", 2},
       {"a mark composes with its letter", kUtf8, "9e\u0301", 2, "", Typed("3"), "3\u00e9", "3\u00e9", 0},
       {"a starting text of that shape is kept", kUtf8, "99\u00b0C", 4, "12\u00b0C", {}, "12\u00b0C",
        "12\u00b0C", 0},
@@ -253,7 +253,9 @@ TEST_F(FieldKinds, PatternsCountInCellsInEitherTextMode) {
     EditResult result = RunKeys(t, c.keys);
     EXPECT_EQ(t.item[1], c.result);
     EXPECT_EQ(Screen().RowText(f.row, f.col, f.length), c.shown);
-    if (result != EditResult::Finished) EXPECT_TRUE(CursorAt(f, c.offset, !c.keys.empty() && c.keys[0] == key::Ins));
+    if (result != EditResult::Finished) {
+      EXPECT_TRUE(CursorAt(f, c.offset, !c.keys.empty() && c.keys[0] == key::Ins));
+    }
     EXPECT_EQ(Screen().bellCount, c.bells);
   }
   SetTextMode(TextMode::PcCodePage);

@@ -46,6 +46,10 @@ int NearestColumn(const Field& f, int column) {
 bool AfterHook(Editor& ed) {
   if (!TableIntact(ed)) return false;
   RefitTexts(ed);
+  // The hook, or the redrawing, may have drawn elsewhere: what the key goes
+  // on to write belongs at the cursor, in the field colours.
+  SetColor(screenColors.fieldForeground, screenColors.fieldBackground);
+  Locate(ed.current().row, ed.state.cursorColumn);
   return true;
 }
 

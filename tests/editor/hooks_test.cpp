@@ -262,6 +262,26 @@ TEST_F(HostHooks, AHookThatChangesTextsNeverBreaksTheEditor) {
   EXPECT_EQ(t.item[2], "12/  ");
   EXPECT_EQ(Screen().RowText(4, 11, 5), "12/  ");
   EXPECT_TRUE(CursorAt(date, 3));
+
+  // A character check that draws, or empties another field's text: the
+  // character still lands at the cursor, in the field colours.
+  OpenHeadlessConsole();
+  editorSettings = EditorSettings{};
+  FieldSpec checked = Five(2);
+  checked.options.accepts = [&](char32_t) {
+    SetColor(1, 2);
+    Locate(25, 1);
+    WriteText("checked");
+    t.item[2].clear();
+    return true;
+  };
+  t = MakeTable({checked, Five(4, "other")});
+  EXPECT_EQ(RunKeys(t, Typed("ab")), EditResult::InputLost);
+  EXPECT_EQ(t.item[1], "ab   ");
+  EXPECT_TRUE(FieldShows(checked, "ab"));
+  EXPECT_EQ(t.item[2], "     ");
+  EXPECT_TRUE(FieldShows(Five(4), ""));
+  EXPECT_EQ(Screen().RowText(25, 1, 7), "checked");
 }
 
 TEST_F(HostHooks, TheBuilderNumbersFieldsAndSizesEveryTable) {

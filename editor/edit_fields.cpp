@@ -99,6 +99,12 @@ void PreparePass(Editor& ed) {
   for (int n = 1; n <= ed.count; ++n) FitText(ed.fields[n], ed.item[n]);
 }
 
+// Every text fitted again before the finishing pass reads it: the checks
+// just run may have changed texts.
+void FitAgain(Editor& ed) {
+  for (int n = 1; n <= ed.count; ++n) FitText(ed.fields[n], ed.item[n], true);
+}
+
 // Draws field n one cell at a time, in the field colours (a read-only
 // field in its own; a wide character from its first cell).
 void DrawField(Editor& ed, int n) {
@@ -142,7 +148,7 @@ char32_t Utf8KeyChar(const std::string& key) {
 // NULs become spaces and trailing spaces go; leading and inner spaces stay.
 // A template with every slot blank comes back empty.
 void FinishPass(Editor& ed) {
-  PreparePass(ed);  // the checks just run may have changed texts
+  FitAgain(ed);
   for (int n = 1; n <= ed.count; ++n) {
     std::string& text = ed.item[n];
     const Field& f = ed.fields[n];
@@ -162,7 +168,7 @@ void FinishPass(Editor& ed) {
 
 void RefitTexts(Editor& ed) {
   for (int n = 1; n <= ed.count; ++n) {
-    if (!FitText(ed.fields[n], ed.item[n])) continue;
+    if (!FitText(ed.fields[n], ed.item[n], true)) continue;
     DrawField(ed, n);
     if (n == ed.state.currentField && !ed.current().IsTemplate()) {
       ed.state.cursorColumn = CharColumn(ed, ed.state.cursorColumn);

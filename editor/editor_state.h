@@ -205,7 +205,10 @@ char32_t MaskCode(char32_t glyph);
 // cut between characters, an ASCII field's other characters blanked. A
 // hidden text gets room for an insert first, so that no later edit moves
 // it (leaving a copy behind). False when the text was fitted already.
-bool FitText(const Field& f, std::string& text);
+// `again`: a text the editor has fitted before, which a hook may have
+// changed; one still well-formed and exactly the field's cells is left as
+// it is (not composed again).
+bool FitText(const Field& f, std::string& text, bool again = false);
 // After a host's hook or check (which may change any text): every text
 // fitted again, a field whose text that changed redrawn, and the cursor
 // kept off a wide character's right half.

@@ -123,18 +123,24 @@ void KeepAsciiAlone(std::string& text) {
   text.resize(to);
 }
 
-bool FitText(const Field& f, std::string& text) {
+bool FitText(const Field& f, std::string& text, bool again) {
   if (f.IsTemplate()) return FitTemplate(f, text);
   auto length = static_cast<std::size_t>(f.length);
   bool ascii = !Utf8Mode() || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii && text.size() == length && (!f.hidden || text.capacity() > length)) return false;
   if (!CellsAreBytes(f)) {
-    // Well-formed, composed, and cut between characters.
-    Cells cells = CellsOf(ToNfc(text));
+    // Fitted again: a text well-formed and exactly the field's cells is as
+    // the editor keeps it (typed characters are stored as typed, not
+    // composed again).
+    Cells cells;
+    if (again) {
+      cells = CellsOf(text);
+      if (cells.size() == length && TextOf(cells) == text) return false;
+    }
+    // As a starting text: well-formed, composed, and cut between characters.
+    cells = CellsOf(ToNfc(text));
     FitCells(cells, length);
-    std::string fitted = TextOf(cells);
-    if (fitted == text) return false;
-    text = std::move(fitted);
+    text = TextOf(cells);
     return true;
   }
   if (Utf8Mode()) KeepAsciiAlone(text);

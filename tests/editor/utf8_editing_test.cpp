@@ -100,6 +100,8 @@ TEST_F(Utf8Editing, FinishingTrimsAndEscKeepsThePadding) {
        EditResult::Finished},
       {"Esc: padded to the cells", {Field(6)}, Join({Chars("Ελ東"), {key::Esc}}),
        {"Ελ東  "}, {"Ελ東  "}, 4, 0, 1, EditResult::Abandoned},
+      {"a typed character that NFC would change comes back as typed", {Field(4)},
+       Join({Chars("\uf924"), {key::Enter}}), {"\uf924"}, {"\uf924  "}, 0, 0, 1, EditResult::Finished},
   };
   for (const Utf8Case& c : cases) Check(c);
 }

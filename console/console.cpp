@@ -42,9 +42,10 @@ struct ConsoleState {
   // Keys decoded or scripted, not yet handed out.
   std::vector<std::string> keys;
   std::vector<bool> keyPasted;  // per queued key: it came from a paste
-  // Per queued key: a click fed headless while reporting was off, handed
-  // out only if reporting is on when it is taken (see FeedKeyBytes).
-  std::vector<bool> keyHeldClick;
+  // Where in `keys` the clicks fed headless while reporting was off are:
+  // each is handed out only if reporting is on when it comes up (see
+  // FeedKeyBytes).
+  std::vector<std::size_t> heldClicks;
   bool lastKeyPasted = false;
   std::size_t nextKey = 0;
   bool inputLost = false;
@@ -78,32 +79,30 @@ bool HaveKey() { return console.nextKey < console.keys.size(); }
 
 std::string TakeKey() {
   console.lastKeyPasted = console.keyPasted[console.nextKey];
-  bool held = console.keyHeldClick[console.nextKey];
+  if (!console.heldClicks.empty() && console.heldClicks.front() == console.nextKey) {
+    console.heldClicks.erase(console.heldClicks.begin());
+  }
   std::string key = std::move(console.keys[console.nextKey++]);
   if (console.nextKey == console.keys.size()) {
     console.keys.clear();
     console.keyPasted.clear();
-    console.keyHeldClick.clear();
     console.nextKey = 0;
   }
-  if (held && !console.decoder.mouseClicks) key.clear();
   return key;
 }
 
-// The next headless key; a held click taken while reporting is off is no
-// key at all.
-bool TakeHeadlessKey(std::string& key) {
-  while (HaveKey()) {
-    key = TakeKey();
-    if (!key.empty()) return true;
+// Held clicks that come up while reporting is still off are no keys.
+void DropHeldClicks() {
+  while (!console.heldClicks.empty() && console.heldClicks.front() == console.nextKey &&
+         !console.decoder.mouseClicks) {
+    TakeKey();
   }
-  return false;
 }
 
 void QueueKey(std::string key, bool pasted, bool heldClick = false) {
+  if (heldClick) console.heldClicks.push_back(console.keys.size());
   console.keys.push_back(std::move(key));
   console.keyPasted.push_back(pasted);
-  console.keyHeldClick.push_back(heldClick);
 }
 
 // Decodes as much of the pending terminal bytes as is whole. With `settle`,
@@ -282,7 +281,8 @@ void Beep() {
 std::string PollKey() {
   EnsureOpen();
   if (console.mode == Mode::Terminal) return PollTerminal(kPollIdleMs);
-  if (std::string key; TakeHeadlessKey(key)) return key;
+  DropHeldClicks();
+  if (HaveKey()) return TakeKey();
   console.inputLost = true;  // a headless script that has run out
   return {};
 }
@@ -290,7 +290,8 @@ std::string PollKey() {
 std::string WaitKey() {
   EnsureOpen();
   if (console.mode != Mode::Terminal) {
-    if (std::string key; TakeHeadlessKey(key)) return key;
+    DropHeldClicks();
+    if (HaveKey()) return TakeKey();
     console.inputLost = true;  // a headless script that has run out
     return {};
   }

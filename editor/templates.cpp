@@ -14,6 +14,7 @@
 #include <morvane/console.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace morvane::detail {
 
@@ -67,16 +68,18 @@ void TakeTemplate(Field& f, std::string_view given) {
 
 bool InTemplateShape(const Field& f, const std::string& text, bool partly) {
   if (!partly && text.size() != f.frame.size()) return false;
-  std::size_t k = 0;
-  for (std::size_t b = 0; b < f.frame.size(); ++b) {
-    if (k < f.slotBytes.size() && f.slotBytes[k] == b) {
-      ++k;
-      if (b < text.size() && Utf8Mode() && static_cast<unsigned char>(text[b]) > 0x7F) return false;
-    } else if (b >= text.size() || text[b] != f.frame[b]) {
-      return false;
-    }
+  // The fixed bytes between the slots, run by run.
+  auto fixedInPlace = [&](std::size_t begin, std::size_t end) {
+    if (begin >= end) return true;
+    return end <= text.size() && std::memcmp(text.data() + begin, f.frame.data() + begin, end - begin) == 0;
+  };
+  std::size_t from = 0;
+  for (std::size_t b : f.slotBytes) {
+    if (!fixedInPlace(from, b)) return false;
+    if (Utf8Mode() && b < text.size() && static_cast<unsigned char>(text[b]) > 0x7F) return false;
+    from = b + 1;
   }
-  return true;
+  return fixedInPlace(from, f.frame.size());
 }
 
 bool FitTemplate(const Field& f, std::string& text) {

@@ -53,6 +53,10 @@ struct ConsoleState {
   // input_wipe.h): any of them may be a piece of a hidden field's text.
   std::vector<std::string, detail::WipingAllocator<std::string>> keys;
   std::vector<bool> keyPasted;  // per queued key: it came from a paste
+  // Where in `keys` the clicks fed headless while reporting was off are:
+  // each is handed out only if reporting is on when it comes up (see
+  // FeedKeyBytes).
+  std::vector<std::size_t> heldClicks;
   bool lastKeyPasted = false;
   std::size_t nextKey = 0;
   bool inputLost = false;
@@ -81,6 +85,7 @@ void ClearKeys() {
   std::size_t used = console.keys.size();
   console.keys.clear();
   console.keyPasted.clear();
+  console.heldClicks.clear();
   console.nextKey = 0;
   detail::WipeBytes(console.keys.data(), used * sizeof(std::string));
 }
@@ -105,12 +110,24 @@ bool HaveKey() { return console.nextKey < console.keys.size(); }
 
 std::string TakeKey() {
   console.lastKeyPasted = console.keyPasted[console.nextKey];
+  if (!console.heldClicks.empty() && console.heldClicks.front() == console.nextKey) {
+    console.heldClicks.erase(console.heldClicks.begin());
+  }
   std::string key = std::move(console.keys[console.nextKey++]);
   if (console.nextKey == console.keys.size()) ClearKeys();
   return key;
 }
 
-void QueueKey(std::string key, bool pasted) {
+// Held clicks that come up while reporting is still off are no keys.
+void DropHeldClicks() {
+  while (!console.heldClicks.empty() && console.heldClicks.front() == console.nextKey &&
+         !console.decoder.mouseClicks) {
+    TakeKey();
+  }
+}
+
+void QueueKey(std::string key, bool pasted, bool heldClick = false) {
+  if (heldClick) console.heldClicks.push_back(console.keys.size());
   console.keys.push_back(std::move(key));
   console.keyPasted.push_back(pasted);
 }
@@ -130,16 +147,20 @@ bool RaisedAsSignal(const std::string& key, bool pasted) {
 }
 
 // Decodes as much of the pending terminal bytes as is whole. With `settle`,
-// partial sequences are decided too.
-void DecodePending(bool settle) {
+// partial sequences are decided too. `holdClicks`: mouse reports become
+// held clicks whatever the reporting.
+void DecodePending(bool settle, bool holdClicks = false) {
   std::string_view rest = console.pendingBytes;
+  bool reporting = console.decoder.mouseClicks;
+  if (holdClicks) console.decoder.mouseClicks = true;
   while (!rest.empty()) {
     detail::DecodeResult r = detail::DecodeKey(rest, settle, console.decoder);
     if (r.status == detail::DecodeStatus::Incomplete) break;
     bool pasted = console.decoder.inPaste;
     if (r.status == detail::DecodeStatus::Key && !RaisedAsSignal(r.key, pasted)) {
+      bool held = holdClicks && !reporting && ParseMouseClick(r.key).has_value();
       // A click lands on the page cell the terminal showed where it was made.
-      QueueKey(detail::ClickThroughWindow(std::move(r.key), console.shown), pasted);
+      QueueKey(detail::ClickThroughWindow(std::move(r.key), console.shown), pasted, held);
     }
     rest.remove_prefix(r.consumed == 0 ? 1 : r.consumed);
   }
@@ -147,6 +168,7 @@ void DecodePending(bool settle) {
   console.pendingBytes.erase(0, used);
   // What is left moved to the front; the places it moved from keep copies.
   detail::WipeBytes(console.pendingBytes.data() + console.pendingBytes.size(), used);
+  console.decoder.mouseClicks = reporting;
 }
 
 // When what the terminal has begun to send must settle, if anything has.
@@ -378,6 +400,7 @@ void Beep() {
 std::string PollKey() {
   EnsureOpen();
   if (console.mode == Mode::Terminal) return PollTerminal(kPollIdleMs);
+  DropHeldClicks();
   if (HaveKey()) return TakeKey();
   console.inputLost = true;  // a headless script that has run out
   return {};
@@ -386,6 +409,7 @@ std::string PollKey() {
 std::string WaitKey() {
   EnsureOpen();
   if (console.mode != Mode::Terminal) {
+    DropHeldClicks();
     if (HaveKey()) return TakeKey();
     console.inputLost = true;  // a headless script that has run out
     return {};
@@ -412,7 +436,10 @@ void FeedKeyBytes(std::string_view terminalBytes) {
   if (console.mode == Mode::Closed) OpenHeadlessConsole();
   console.inputLost = false;
   console.pendingBytes.append(terminalBytes);
-  DecodePending(true);
+  // A script is fed before the call that takes its clicks turns reporting
+  // on (EditFields with editorSettings.mouse): a report fed while it is off
+  // waits as a held click, taken if reporting is on by then.
+  DecodePending(true, console.mode == Mode::Headless);
   detail::EndSwallowing(console.decoder);  // each call is decoded to its end
 }
 

@@ -43,9 +43,12 @@ CharOutcome ComposeMark(Editor& ed, char32_t mark) {
       f.inputClass != Numeric) {
     composed = StoredForm(f, Compose(cells[base], mark));
   }
-  if (composed == 0 || !FieldAccepts(f, composed) || CellsFor(composed) != CharCells(cells, base)) {
-    return Refuse(ed);
+  bool taken = composed != 0 && FieldAccepts(f, composed);
+  if (HasHostChecks(f)) {
+    if (!AfterHook(ed)) return CharOutcome::Refused;  // the table is gone: touch nothing
+    if (CellsOf(ed.text()) != cells) return Refuse(ed);  // the check changed the text
   }
+  if (!taken || CellsFor(composed) != CharCells(cells, base)) return Refuse(ed);
   cells[base] = composed;
   ed.text() = TextOf(cells);
   RedrawCurrent(ed);
@@ -58,12 +61,13 @@ CharOutcome EnterCharacter(Editor& ed, char32_t typed) {
   const Field& f = ed.current();
   if (Utf8Mode() && IsCombiningMark(typed)) return ComposeMark(ed, typed);
   char32_t c = StoredForm(f, typed);
+  bool taken = !(CellsAreBytes(f) && c > 0x7F && Utf8Mode()) && FieldAccepts(f, c);
+  if (HasHostChecks(f) && !AfterHook(ed)) return CharOutcome::Refused;  // the table is gone
   auto p = static_cast<std::size_t>(ed.offset());
   auto length = static_cast<std::size_t>(f.length);
   // A wide character needs both of its cells inside the field.
   std::size_t width = CellsAreBytes(f) ? 1 : CellsFor(c);
-  if ((CellsAreBytes(f) && c > 0x7F && Utf8Mode()) || !FieldAccepts(f, c) ||
-      (f.IsTemplate() && !SlotAccepts(f, ed.offset(), c)) || p + width > length) {
+  if (!taken || (f.IsTemplate() && !SlotAccepts(f, ed.offset(), c)) || p + width > length) {
     return Refuse(ed);
   }
   if (f.IsTemplate()) {

@@ -58,12 +58,7 @@ void LocateCursor(Editor& ed, int row, int col) {
 // A copied text that has a template's shape (its fixed characters in
 // their cells) gives its slots; any other gives its characters in order.
 std::string ClipboardSlots(const Field& f) {
-  for (int j = 0; j < f.length; ++j) {
-    auto at = static_cast<std::size_t>(j);
-    if (IsSlotPattern(f.pattern[at])) continue;
-    if (at >= clipboard.size() || clipboard[at] != f.pattern[at]) return clipboard;
-  }
-  return GatherSlots(f, clipboard);
+  return InTemplateShape(f, clipboard, true) ? GatherSlots(f, clipboard) : clipboard;
 }
 
 // The copied text fitted to the current field (to a template's slots), or
@@ -109,7 +104,7 @@ void RedrawCurrent(Editor& ed) {
   const Field& f = ed.current();
   LocateCursor(ed, f.row, f.col);
   const std::string& text = ed.text();
-  if (!f.hidden && CellsAreBytes(f) && text.size() == static_cast<std::size_t>(f.length)) {
+  if (!f.hidden && !Utf8Mode() && text.size() == static_cast<std::size_t>(f.length)) {
     WriteText(text);  // the cells are the text itself: no copy needed
     return;
   }
@@ -242,7 +237,7 @@ ChainOutcome RunCommandChain(Editor& ed) {
   // Ctrl-F3: clear the field (a template's slots).
   if (key == kCtrlF3) {
     if (f.IsTemplate()) {
-      for (int at : f.slots) ed.text()[static_cast<std::size_t>(at)] = ' ';
+      ScatterSlots(f, std::string(), ed.text());  // every slot blank
     } else {
       ed.text().assign(static_cast<std::size_t>(f.length), ' ');
     }
@@ -262,7 +257,9 @@ ChainOutcome RunCommandChain(Editor& ed) {
   // Ctrl-F5: paste, fitted to the field and checked against its class.
   if (key == kCtrlF5) {
     std::string fitted;
-    if (!FitClipboard(f, fitted)) {
+    bool taken = FitClipboard(f, fitted);
+    if (HasHostChecks(f) && !AfterHook(ed)) return ChainOutcome::Loop;  // the table is gone
+    if (!taken) {
       Beep();
     } else if (f.IsTemplate()) {
       EditSlots(ed, [&](std::string& slots, std::size_t) { slots.assign(fitted); });

@@ -9,6 +9,7 @@
 #include <morvane/console.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace morvane {
 
@@ -26,11 +27,7 @@ void TakeOptions(Field& f, const FieldOptions& o) {
   f.readOnly = o.readOnly;
   f.accepts = o.accepts;
   if (!o.pattern.empty()) {
-    f.pattern = o.pattern.substr(0, static_cast<std::size_t>(f.length));
-    f.pattern.resize(static_cast<std::size_t>(f.length), 'X');  // the rest: any character
-    for (int j = 0; j < f.length; ++j) {
-      if (IsSlotPattern(f.pattern[static_cast<std::size_t>(j)])) f.slots.push_back(j);
-    }
+    TakeTemplate(f, o.pattern);
     if (f.slots.empty()) f.readOnly = true;  // nothing to type into
   }
 }
@@ -99,49 +96,46 @@ bool LinkEditable(Editor& ed) {
 // characters; an ASCII field's text (hidden, a template) keeps its ASCII,
 // in place.
 void PreparePass(Editor& ed) {
-  for (int n = 1; n <= ed.count; ++n) {
-    const Field& f = ed.fields[n];
-    std::string& text = ed.item[n];
-    if (Utf8Mode() && !CellsAreBytes(f)) {
-      Cells cells = CellsOf(ToNfc(text));
-      FitCells(cells, static_cast<std::size_t>(f.length));
-      text = TextOf(cells);
-      continue;
+  for (int n = 1; n <= ed.count; ++n) FitText(ed.fields[n], ed.item[n]);
+}
+
+// Every text fitted again before the finishing pass reads it: the checks
+// just run may have changed texts.
+void FitAgain(Editor& ed) {
+  for (int n = 1; n <= ed.count; ++n) FitText(ed.fields[n], ed.item[n], true);
+}
+
+// Draws field n one cell at a time, in the field colours (a read-only
+// field in its own; a wide character from its first cell).
+void DrawField(Editor& ed, int n) {
+  const ScreenColors& c = screenColors;
+  const Field& f = ed.fields[n];
+  int fg = f.readOnly && c.readOnlyForeground >= 0 ? c.readOnlyForeground : c.fieldForeground;
+  int bg = f.readOnly && c.readOnlyBackground >= 0 ? c.readOnlyBackground : c.fieldBackground;
+  if (!Utf8Mode()) {
+    const std::string& text = ed.item[n];  // fitted to the field already
+    std::string masked = f.hidden ? ShownText(f, text, ed.settings.maskGlyph) : std::string();
+    const std::string& shown = f.hidden ? masked : text;
+    for (int j = 1; j <= f.length; ++j) {
+      SetColor(fg, bg);
+      Locate(f.row, f.col + j - 1);
+      WriteText(std::string_view(&shown[j - 1], 1));
     }
-    if (Utf8Mode()) KeepAsciiAlone(text);
-    FitText(f, text);
+    return;
+  }
+  std::string shown = ShownText(f, ed.item[n], ed.settings.maskGlyph);
+  Cells cells = CellsOf(shown);
+  for (int j = 1; j <= f.length; ++j) {
+    auto at = static_cast<std::size_t>(j - 1);
+    if (IsRightHalf(cells, at)) continue;
+    SetColor(fg, bg);
+    Locate(f.row, f.col + j - 1);
+    WriteText(ShownText(cells.substr(at, 1)));
   }
 }
 
-// Draws every field one cell at a time, in the field colours (read-only
-// fields in theirs; a wide character from its first cell).
 void DrawFields(Editor& ed) {
-  const ScreenColors& c = screenColors;
-  for (int n = 1; n <= ed.count; ++n) {
-    const Field& f = ed.fields[n];
-    int fg = f.readOnly && c.readOnlyForeground >= 0 ? c.readOnlyForeground : c.fieldForeground;
-    int bg = f.readOnly && c.readOnlyBackground >= 0 ? c.readOnlyBackground : c.fieldBackground;
-    if (!Utf8Mode()) {
-      const std::string& text = ed.item[n];  // fitted to the field already
-      std::string masked = f.hidden ? ShownText(f, text, ed.settings.maskGlyph) : std::string();
-      const std::string& shown = f.hidden ? masked : text;
-      for (int j = 1; j <= f.length; ++j) {
-        SetColor(fg, bg);
-        Locate(f.row, f.col + j - 1);
-        WriteText(std::string_view(&shown[j - 1], 1));
-      }
-      continue;
-    }
-    std::string shown = ShownText(f, ed.item[n], ed.settings.maskGlyph);
-    Cells cells = CellsOf(shown);
-    for (int j = 1; j <= f.length; ++j) {
-      auto at = static_cast<std::size_t>(j - 1);
-      if (IsRightHalf(cells, at)) continue;
-      SetColor(fg, bg);
-      Locate(f.row, f.col + j - 1);
-      WriteText(ShownText(cells.substr(at, 1)));
-    }
-  }
+  for (int n = 1; n <= ed.count; ++n) DrawField(ed, n);
 }
 
 // The character a UTF-8 mode key string stands for, or 0 when it is not
@@ -154,12 +148,12 @@ char32_t Utf8KeyChar(const std::string& key) {
 // NULs become spaces and trailing spaces go; leading and inner spaces stay.
 // A template with every slot blank comes back empty.
 void FinishPass(Editor& ed) {
+  FitAgain(ed);
   for (int n = 1; n <= ed.count; ++n) {
     std::string& text = ed.item[n];
     const Field& f = ed.fields[n];
-    if (!f.slots.empty() && std::all_of(f.slots.begin(), f.slots.end(), [&](int at) {
-          char c = text[static_cast<std::size_t>(at)];
-          return c == ' ' || c == '\0';
+    if (!f.slots.empty() && std::all_of(f.slotBytes.begin(), f.slotBytes.end(), [&](std::size_t at) {
+          return at >= text.size() || text[at] == ' ' || text[at] == '\0';
         })) {
       text.clear();
       continue;
@@ -169,6 +163,20 @@ void FinishPass(Editor& ed) {
   }
   Locate(std::nullopt, std::nullopt, 0);
 }
+
+}  // namespace
+
+void RefitTexts(Editor& ed) {
+  for (int n = 1; n <= ed.count; ++n) {
+    if (!FitText(ed.fields[n], ed.item[n], true)) continue;
+    DrawField(ed, n);
+    if (n == ed.state.currentField && !ed.current().IsTemplate()) {
+      ed.state.cursorColumn = CharColumn(ed, ed.state.cursorColumn);
+    }
+  }
+}
+
+namespace {
 
 constexpr bool IsPrintable(int code) { return code >= 32 && code <= 126; }
 
@@ -278,6 +286,7 @@ EditResult RunEditor(Editor& ed) {
       }
       ed.lastStored = stored;
       CharOutcome outcome = EnterCharacter(ed, typed);
+      if (ed.misused) return EditResult::Abandoned;
       if (outcome == CharOutcome::Refused) {
         placeCursor = false;  // refused: wait for the next key at once
         continue;
@@ -332,23 +341,22 @@ EditResult EditFields(FieldTable& t) {
 
 int FieldTable::Add(int fieldRow, int fieldCol, int fieldLength, int fieldClass, std::string text,
                     FieldOptions fieldOptions, int fieldEscLocked) {
+  // `count` is 16 bits: a field past the last number it holds is refused,
+  // the table left as it was.
+  if (count >= std::numeric_limits<std::int16_t>::max()) return 0;
   // Every table as long as the new field needs, slot 0 included.
   int n = std::max<int>(count, 0) + 1;
   auto slots = static_cast<std::size_t>(n) + 1;
   for (auto* table : {&row, &col, &escLocked, &length, &inputClass}) table->resize(slots, 0);
   item.resize(slots);
+  options.resize(slots);
   row[n] = static_cast<std::int16_t>(fieldRow);
   col[n] = static_cast<std::int16_t>(fieldCol);
   length[n] = static_cast<std::int16_t>(fieldLength);
   inputClass[n] = static_cast<std::int16_t>(fieldClass);
   escLocked[n] = static_cast<std::int16_t>(fieldEscLocked);
   item[n] = std::move(text);
-  bool plain = !fieldOptions.hidden && !fieldOptions.upperCase && !fieldOptions.readOnly &&
-               fieldOptions.pattern.empty() && !fieldOptions.accepts;
-  if (!plain || !options.empty()) {
-    options.resize(slots);
-    options[n] = std::move(fieldOptions);
-  }
+  options[n] = std::move(fieldOptions);
   count = static_cast<std::int16_t>(n);
   return n;
 }

@@ -43,7 +43,7 @@ enum KeyCodes : int {
 };
 
 // A template's slot characters: a digit, a letter, any character.
-constexpr bool IsSlotPattern(char c) { return c == '9' || c == 'A' || c == 'X'; }
+constexpr bool IsSlotPattern(char32_t c) { return c == '9' || c == 'A' || c == 'X'; }
 
 // One field as the editor uses it: the host's values, moved onto the screen,
 // with its options.
@@ -56,10 +56,16 @@ struct Field {
   bool hidden = false;
   bool upperCase = false;
   bool readOnly = false;
-  // A template: one pattern character per cell, and the offsets of the
-  // slots in order. Both empty for a plain field.
-  std::string pattern;
+  // A template: one pattern character per cell (a code page 437 code, or a
+  // code point with a wide one's second cell kWideRightHalf), and the
+  // offsets of the slots in order. Its text's bytes have one fixed layout,
+  // since a slot holds one ASCII byte in the UTF-8 mode: `frame` is the
+  // text with every slot blank, `slotBytes` where each slot's byte is. All
+  // empty for a plain field.
+  std::u32string pattern;
   std::vector<int> slots;
+  std::string frame;
+  std::vector<std::size_t> slotBytes;
   std::function<bool(char32_t)> accepts;                     // the field's own check
   const std::function<bool(char32_t)>* classCheck = nullptr;  // its host class's
   int last() const { return col + length - 1; }  // the field's last column
@@ -119,6 +125,7 @@ bool HostChecksAccept(const Field& f, char32_t c);
 inline bool FieldAccepts(const Field& f, char32_t c) {
   return ClassAccepts(f.inputClass, c) && ((f.classCheck == nullptr && !f.accepts) || HostChecksAccept(f, c));
 }
+inline bool HasHostChecks(const Field& f) { return f.classCheck != nullptr || static_cast<bool>(f.accepts); }
 // Whether a template's slot at cell `offset` may hold `c`.
 bool SlotAccepts(const Field& f, int offset, char32_t c);
 enum class CharOutcome {
@@ -132,8 +139,21 @@ enum class CharOutcome {
 // mode) a wide character has no room for both of its cells.
 CharOutcome EnterCharacter(Editor& ed, char32_t c);
 
+// A template's pattern for field `f` (its length set): cut to the length
+// between characters, the rest 'X' slots, and its text's layout.
+void TakeTemplate(Field& f, std::string_view given);
+// Whether `text` has the template's layout: its fixed characters in place
+// and one ASCII byte in each slot. `partly` (a copied text): it may run on,
+// or end early in slots after its last fixed character.
+bool InTemplateShape(const Field& f, const std::string& text, bool partly = false);
+// Fits a text to its template, as on entry: slot by slot, cell by cell, a
+// character beyond ASCII in the UTF-8 mode a blank. False when the text
+// already had the template's layout (then nothing changed).
+bool FitTemplate(const Field& f, std::string& text);
+
 // A template's slot characters in order, and the way back into its cells;
 // Scatter refuses (false, nothing changed) slots that do not take theirs.
+// The text has the template's layout.
 std::string GatherSlots(const Field& f, const std::string& text);
 bool ScatterSlots(const Field& f, const std::string& slots, std::string& text);
 
@@ -146,9 +166,16 @@ bool EditSlots(Editor& ed, const std::function<void(std::string& slots, std::siz
 // Overwrites a string's whole buffer before clearing it: for every copy of
 // a hidden text the editor makes.
 void Wipe(std::string& s);
+// Gives a hidden text room for `bytes` in a buffer of its own, the old one
+// wiped, so that no later edit moves it (leaving a copy behind).
+void MakeRoom(std::string& text, std::size_t bytes);
 
 // Hooks. LeaveAllowed runs the leave check of the current field; MakeCurrent
 // moves to `field` with the cursor in `column` and runs the enter hook.
+// After each, and after a host's character check (AfterHook), every text is
+// fitted again (RefitTexts); false, with `misused` set, when the hook took
+// a field out of the text table.
+bool AfterHook(Editor& ed);
 bool LeaveAllowed(Editor& ed, int field);
 void MakeCurrent(Editor& ed, int field, int column);
 // Runs the host's key hook, if any, as a key arrives.
@@ -172,12 +199,26 @@ void RedrawCurrent(Editor& ed);
 // What the cells of field `f` show for `text`, one character a cell: the
 // text itself, or for a hidden field a mask glyph per character up to its
 // last non-blank (fixed template cells as they are). Never the secret.
-std::string ShownText(const Field& f, const std::string& text, char maskGlyph);
+std::string ShownText(const Field& f, const std::string& text, char32_t maskGlyph);
+// The mask a cell shows for editorSettings.maskGlyph: a code page 437 code
+// in the PC mode, a code point in the UTF-8 mode (codes 1-31 and 127, and a
+// char's codes 128-255, as their code page 437 glyphs); '*' for one that
+// cannot be shown in one cell.
+char32_t MaskCode(char32_t glyph);
 
-// Fits a text to its field on entry: cut or padded to the length, a
-// template's fixed cells set. A hidden text gets room for an insert first,
-// so that no later edit moves it (leaving a copy behind).
-void FitText(const Field& f, std::string& text);
+// Fits a text to its field as entry does: cut or padded to the length, a
+// template's fixed cells set; in the UTF-8 mode well-formed, composed and
+// cut between characters, an ASCII field's other characters blanked. A
+// hidden text gets room for an insert first, so that no later edit moves
+// it (leaving a copy behind). False when the text was fitted already.
+// `again`: a text the editor has fitted before, which a hook may have
+// changed; one still well-formed and exactly the field's cells is left as
+// it is (not composed again).
+bool FitText(const Field& f, std::string& text, bool again = false);
+// After a host's hook or check (which may change any text): every text
+// fitted again, a field whose text that changed redrawn, and the cursor
+// kept off a wide character's right half.
+void RefitTexts(Editor& ed);
 // In the UTF-8 mode: every character beyond ASCII in `text` becomes blanks,
 // one per cell it took, in place (the text only shrinks).
 void KeepAsciiAlone(std::string& text);

@@ -1,8 +1,9 @@
 // What a field's options change: the characters it takes and how it stores
-// them, a template's slots, and what a hidden field shows.
+// them, what a hidden field shows, and how a text is fitted to its field.
 #include "editor_state.h"
 #include "field_text.h"
 
+#include "console/cp437.h"
 #include "console/text_mode.h"
 #include "console/unicode.h"
 
@@ -13,16 +14,6 @@
 #include <algorithm>
 
 namespace morvane::detail {
-
-namespace {
-
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// A plain field's every cell is a slot.
-bool IsSlot(const Field& f, std::size_t j) { return !f.IsTemplate() || IsSlotPattern(f.pattern[j]); }
-
-}  // namespace
 
 char32_t StoredForm(const Field& f, char32_t c) {
   if (!f.upperCase) return c;
@@ -35,87 +26,85 @@ bool HostChecksAccept(const Field& f, char32_t c) {
   return !f.accepts || f.accepts(c);
 }
 
-bool SlotAccepts(const Field& f, int offset, char32_t c) {
-  if (c == ' ') return true;  // a blank slot
-  switch (f.pattern[static_cast<std::size_t>(offset)]) {
-    case '9': return IsDigit(c);
-    case 'A': return IsLetter(c);
-    default: return true;
-  }
-}
-
-std::string GatherSlots(const Field& f, const std::string& text) {
-  std::string slots;
-  slots.reserve(f.slots.size() + 1);
-  for (int at : f.slots) {
-    auto j = static_cast<std::size_t>(at);
-    slots += j < text.size() ? text[j] : ' ';
-  }
-  return slots;
-}
-
-bool ScatterSlots(const Field& f, const std::string& slots, std::string& text) {
-  for (std::size_t k = 0; k < f.slots.size(); ++k) {
-    char c = k < slots.size() ? slots[k] : ' ';
-    if (!SlotAccepts(f, f.slots[k], c)) return false;
-  }
-  for (std::size_t k = 0; k < f.slots.size(); ++k) {
-    text[static_cast<std::size_t>(f.slots[k])] = k < slots.size() ? slots[k] : ' ';
-  }
-  return true;
-}
-
-bool EditSlots(Editor& ed, const std::function<void(std::string& slots, std::size_t k)>& edit) {
-  const Field& f = ed.current();
-  std::string& text = ed.text();
-  std::string slots = GatherSlots(f, text);
-  auto k = static_cast<std::size_t>(
-      std::find(f.slots.begin(), f.slots.end(), ed.offset()) - f.slots.begin());
-  edit(slots, k);
-  bool stored = ScatterSlots(f, slots, text);
-  if (f.hidden) Wipe(slots);
-  if (!stored) {
-    Beep();
-    return false;
-  }
-  RedrawCurrent(ed);
-  return true;
-}
-
 void Wipe(std::string& s) {
   s.resize(s.capacity());
   explicit_bzero(s.data(), s.size());
   s.clear();
 }
 
-std::string ShownText(const Field& f, const std::string& text, char maskGlyph) {
+void MakeRoom(std::string& text, std::size_t bytes) {
+  if (text.capacity() >= bytes) return;
+  // A new buffer with room, and the old one wiped rather than freed as is.
+  std::string roomy;
+  roomy.reserve(bytes);
+  roomy.assign(text);
+  Wipe(text);
+  text.swap(roomy);
+}
+
+char32_t MaskCode(char32_t glyph) {
+  // A char holding a code 128-255 arrives sign-extended: that code page 437
+  // code is meant, in either mode, as it always was.
+  bool fromChar = glyph >= 0xFFFFFF80u;
+  if (fromChar) glyph &= 0xFF;
+  if (!Utf8Mode()) {
+    if (glyph <= 0xFF) return glyph;
+    int code = Cp437FromCodePoint(glyph);  // a character the code page has
+    return code >= 0 ? static_cast<char32_t>(code) : U'*';
+  }
+  if (glyph == 0) return 0;  // a blank, as in the PC mode
+  if (fromChar || glyph < 32 || glyph == 127) {
+    return ReadUtf8Char(Cp437Glyph(static_cast<unsigned char>(glyph))).codePoint;
+  }
+  return IsPrintableChar(glyph) && CellsFor(glyph) == 1 ? glyph : U'*';
+}
+
+namespace {
+
+// A hidden field's cells: the mask for each character up to the last
+// non-blank one (a template's slots alone), blanks after it, a template's
+// fixed characters as they are.
+std::string MaskedText(const Field& f, const std::string& text, char32_t maskGlyph) {
   auto length = static_cast<std::size_t>(f.length);
-  if (!f.hidden && CellsAreBytes(f) && text.size() == length) return text;  // as it stands
-  if (!f.hidden) {
-    return ReadCells(f, text, [&](const auto& cells) {
-      auto fitted = cells.substr(0, length + 1);  // one more: a wide character cut in two
-      FitCells(fitted, length);
-      return ShownText(std::move(fitted));
-    });
-  }
-  // Masks up to the last non-blank slot; blanks after it stay blank.
-  std::size_t used = 0;
-  for (std::size_t j = std::min(text.size(), length); j > 0; --j) {
-    if (IsSlot(f, j - 1) && text[j - 1] != ' ') {
-      used = j;
-      break;
+  std::size_t used = 0;  // cells up to the last non-blank slot
+  if (f.IsTemplate()) {
+    for (std::size_t k = f.slots.size(); k > 0; --k) {
+      std::size_t b = f.slotBytes[k - 1];
+      if (b < text.size() && text[b] != ' ') {
+        used = static_cast<std::size_t>(f.slots[k - 1]) + 1;
+        break;
+      }
     }
+  } else {
+    used = std::min(TrimmedRightCells(text), length);
   }
-  std::string shown(length, ' ');
+  char32_t mask = MaskCode(maskGlyph);
+  Cells cells(length, U' ');
   for (std::size_t j = 0; j < length; ++j) {
-    if (!IsSlot(f, j)) {
-      shown[j] = f.pattern[j];
+    if (f.IsTemplate() && !IsSlotPattern(f.pattern[j])) {
+      cells[j] = f.pattern[j];
     } else if (j < used) {
-      shown[j] = maskGlyph;
+      cells[j] = mask;
     }
   }
-  // The mask is a code page 437 code; the UTF-8 mode shows its glyph.
-  return Utf8Mode() ? Utf8FromCp437(shown) : shown;
+  if (Utf8Mode()) return ShownText(cells);
+  std::string shown(length, ' ');  // codes 0-255, one a cell
+  std::transform(cells.begin(), cells.end(), shown.begin(), [](char32_t c) { return static_cast<char>(c); });
+  return shown;
+}
+
+}  // namespace
+
+std::string ShownText(const Field& f, const std::string& text, char32_t maskGlyph) {
+  auto length = static_cast<std::size_t>(f.length);
+  if (f.hidden) return MaskedText(f, text, maskGlyph);
+  if (!Utf8Mode() && text.size() == length) return text;  // as it stands
+  if (f.IsTemplate() && Utf8Mode()) return ShownText(CellsOf(text));  // its layout is its cells
+  return ReadCells(f, text, [&](const auto& cells) {
+    auto fitted = cells.substr(0, length + 1);  // one more: a wide character cut in two
+    FitCells(fitted, length);
+    return ShownText(std::move(fitted));
+  });
 }
 
 void KeepAsciiAlone(std::string& text) {
@@ -134,21 +123,33 @@ void KeepAsciiAlone(std::string& text) {
   text.resize(to);
 }
 
-void FitText(const Field& f, std::string& text) {
+bool FitText(const Field& f, std::string& text, bool again) {
+  if (f.IsTemplate()) return FitTemplate(f, text);
   auto length = static_cast<std::size_t>(f.length);
-  if (f.hidden && text.capacity() < length + 1) {
-    // A new buffer with room, and the old one wiped rather than freed as is.
-    std::string roomy;
-    roomy.reserve(length + 1);
-    roomy.assign(text, 0, std::min(text.size(), length));
-    Wipe(text);
-    text.swap(roomy);
+  bool ascii = !Utf8Mode() || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && text.size() == length && (!f.hidden || text.capacity() > length)) return false;
+  if (!CellsAreBytes(f)) {
+    // Fitted again: a text well-formed and exactly the field's cells is as
+    // the editor keeps it (typed characters are stored as typed, not
+    // composed again).
+    Cells cells;
+    if (again) {
+      cells = CellsOf(text);
+      if (cells.size() == length && TextOf(cells) == text) return false;
+    }
+    // As a starting text: well-formed, composed, and cut between characters.
+    cells = CellsOf(ToNfc(text));
+    FitCells(cells, length);
+    text = TextOf(cells);
+    return true;
+  }
+  if (Utf8Mode()) KeepAsciiAlone(text);
+  if (f.hidden) {
+    if (text.size() > length) text.resize(length);
+    MakeRoom(text, length + 1);  // room for an insert, so that no edit moves it
   }
   text.resize(length, ' ');
-  if (!f.IsTemplate()) return;
-  for (std::size_t j = 0; j < length; ++j) {
-    if (!IsSlot(f, j)) text[j] = f.pattern[j];
-  }
+  return true;
 }
 
 }  // namespace morvane::detail

@@ -10,6 +10,12 @@ namespace morvane::detail {
 
 namespace {
 
+// The text a check sees: as it stands, trailing blanks (and NULs) left out.
+std::string_view CheckedText(const std::string& text) {
+  std::size_t end = text.find_last_not_of(std::string_view(" \0", 2));
+  return std::string_view(text).substr(0, end == std::string::npos ? 0 : end + 1);
+}
+
 // A hook may not take a field out of the text table; if it did, the call
 // ends at once rather than touch a text that is gone.
 bool TableIntact(Editor& ed) {
@@ -17,10 +23,11 @@ bool TableIntact(Editor& ed) {
   return !ed.misused;
 }
 
-// The text a check sees: as it stands, trailing blanks (and NULs) left out.
-std::string_view CheckedText(const std::string& text) {
-  std::size_t end = text.find_last_not_of(std::string_view(" \0", 2));
-  return std::string_view(text).substr(0, end == std::string::npos ? 0 : end + 1);
+// The leave check of field `field`, the texts left as the check left them.
+bool RunLeaveCheck(Editor& ed, int field) {
+  if (!ed.settings.leaveCheck || ed.fields[field].readOnly) return true;
+  bool allowed = ed.settings.leaveCheck(field, CheckedText(ed.item[field]));
+  return TableIntact(ed) && allowed;
 }
 
 // The column nearest `column` where the cursor may stand in `f` (the left
@@ -36,18 +43,28 @@ int NearestColumn(const Field& f, int column) {
 
 }  // namespace
 
+bool AfterHook(Editor& ed) {
+  if (!TableIntact(ed)) return false;
+  RefitTexts(ed);
+  // The hook, or the redrawing, may have drawn elsewhere: what the key goes
+  // on to write belongs at the cursor, in the field colours.
+  SetColor(screenColors.fieldForeground, screenColors.fieldBackground);
+  Locate(ed.current().row, ed.state.cursorColumn);
+  return true;
+}
+
 bool LeaveAllowed(Editor& ed, int field) {
   if (!ed.settings.leaveCheck || ed.fields[field].readOnly) return true;
-  bool allowed = ed.settings.leaveCheck(field, CheckedText(ed.item[field]));
-  return TableIntact(ed) && allowed;
+  bool allowed = RunLeaveCheck(ed, field);
+  return AfterHook(ed) && allowed;
 }
 
 void MakeCurrent(Editor& ed, int field, int column) {
   ed.state.currentField = field;
-  ed.state.cursorColumn = column;
+  ed.state.cursorColumn = CharColumn(ed, column);  // never a wide character's right half
   if (ed.settings.enterHook) {
     ed.settings.enterHook(field);
-    TableIntact(ed);
+    AfterHook(ed);
   }
 }
 
@@ -59,14 +76,16 @@ void CallKeyHook(Editor& ed) {
 
 bool FinishAllowed(Editor& ed) {
   if (!ed.settings.leaveCheck) return true;
-  for (int n = 1; n <= ed.count; ++n) {
-    if (LeaveAllowed(ed, n)) continue;
-    if (ed.misused) return false;
-    Beep();
-    if (n != ed.state.currentField) MakeCurrent(ed, n, ed.fields[n].FirstColumn());
-    return false;
+  // Every check first, then one re-fitting for all they changed.
+  int failed = 0;
+  for (int n = 1; n <= ed.count && failed == 0 && !ed.misused; ++n) {
+    if (!RunLeaveCheck(ed, n)) failed = n;
   }
-  return true;
+  if (!AfterHook(ed)) return false;
+  if (failed == 0) return true;
+  Beep();
+  if (failed != ed.state.currentField) MakeCurrent(ed, failed, ed.fields[failed].FirstColumn());
+  return false;
 }
 
 void ClickAt(Editor& ed, const MouseClick& click) {
@@ -75,7 +94,7 @@ void ClickAt(Editor& ed, const MouseClick& click) {
     const Field& f = ed.fields[n];
     if (f.readOnly || f.row != click.row || click.col < f.col || click.col > f.last()) continue;
     if (n == ed.state.currentField) {
-      ed.state.cursorColumn = NearestColumn(f, click.col);
+      ed.state.cursorColumn = CharColumn(ed, NearestColumn(f, click.col));
     } else if (!LeaveAllowed(ed, ed.state.currentField)) {
       if (!ed.misused) Beep();
     } else {

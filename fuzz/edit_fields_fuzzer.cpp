@@ -10,16 +10,23 @@
 //            16 field kinds (an options table, and the FieldTable call),
 //            32 the UTF-8 text mode (texts and keys read as UTF-8: a PC key
 //            string from a byte 0x80 or up holds one UTF-8 character, or
-//            one bad byte)
+//            one bad byte), 64 mouse clicks on (editorSettings.mouse),
+//            128 hooks that change texts (the hook byte below)
 //   2 bytes  the field colours, foreground and background, as given
+//   1 byte   with flag 128: which hooks change texts (1 the leave check,
+//            2 the enter hook, 4 every field's own character check, with
+//            kinds), how (bits 3-4: 0 emptied, 1 its last byte dropped, 2
+//            its first byte dropped, 3 lengthened), and 32: the leave check
+//            refuses every other call
 //   6 bytes  with flag 2: the sizes of row, col, escLocked, item, length and
 //            inputClass, 0-11 each (otherwise all count + 1)
 //   per slot from 0 to the largest size - 1: row, col, length, escLocked,
 //            inputClass, with flag 16 a kind byte (1 hidden, 2 upper-case,
-//            4 read-only, bits 3-5 a template of a small list), then a text
+//            4 read-only, bits 3-6 a template of a small list), then a text
 //            length n (0-127) and n text bytes
 //   the rest the keys: PC key strings (a NUL and the next byte make an
-//            extended key, every other byte an ordinary key), or with flag 1
+//            extended key, NUL 0xFF and two more bytes a click on that row
+//            and column, every other byte an ordinary key), or with flag 1
 //            terminal bytes as a terminal would send them
 //
 // After every call the editor's promises must hold: the fields it edits are
@@ -33,7 +40,9 @@
 // cell of a hidden field shows anything but the mask, a blank or a fixed
 // template character. In the UTF-8 mode lengths count cells, every text is
 // well-formed UTF-8, and the cursor never stands on the right half of a wide
-// character.
+// character. Hooks change only the texts of editable fields, and only in
+// ways that leave a text unfitted, so that the editor must fit it again (and
+// show it) for these promises to hold.
 #include "console/unicode.h"
 #include "editor/editor_state.h"
 #include "editor/field_text.h"
@@ -61,8 +70,14 @@ constexpr int kFlagWild = 4;
 constexpr int kFlagSeveralCalls = 8;
 constexpr int kFlagKinds = 16;
 
-constexpr const char* kPatterns[] = {"", "99/99/9999", "AAA-999", "X9A", "--", "9", "(999) 99", "A"};
+constexpr const char* kPatterns[] = {
+    "", "99/99/9999", "AAA-999", "X9A", "--", "9", "(999) 99", "A",
+    // Beyond ASCII: wide, cut by short fields, unshowable, a mark to compose.
+    "99\u201399", "\u20ac999", "99\u00b0C", "9\u21929", "\u6771\u4eac99", ("9\x01\xff" "9"),
+    "Ae\u0301X", "\u00b0"};
 constexpr int kFlagUtf8 = 32;
+constexpr int kFlagMouse = 64;
+constexpr int kFlagHooks = 128;
 
 bool Utf8() { return morvane::CurrentTextMode() == morvane::TextMode::Utf8; }
 
@@ -153,7 +168,7 @@ Tables ReadTables(Reader& in, std::uint8_t countByte, int flags) {
       std::uint8_t kind = in.Byte();
       t.options.resize(slots);
       t.options[n] = {.hidden = (kind & 1) != 0, .upperCase = (kind & 2) != 0,
-                      .readOnly = (kind & 4) != 0, .pattern = kPatterns[(kind >> 3) & 7]};
+                      .readOnly = (kind & 4) != 0, .pattern = kPatterns[(kind >> 3) & 15]};
     }
     int col = 1 + c % kScreenCols;
     std::int16_t rowValue = wild ? Wild(r) : static_cast<std::int16_t>(1 + r % kScreenRows);
@@ -173,16 +188,53 @@ Tables ReadTables(Reader& in, std::uint8_t countByte, int flags) {
 // A field as the header says the editor will use it.
 struct Placed {
   int row, col, length;
-  std::string pattern = {};  // fitted to the length ('X' past its end); "" plain
+  // One character a cell, fitted to the length ('X' past its end); empty
+  // for a plain field.
+  std::u32string pattern = {};
   bool hidden = false;
   bool readOnly = false;
   int last() const { return col + length - 1; }
   bool Fixed(int j) const {
     if (pattern.empty()) return false;
-    char p = pattern[static_cast<std::size_t>(j)];
+    char32_t p = pattern[static_cast<std::size_t>(j)];
     return p != '9' && p != 'A' && p != 'X';
   }
 };
+
+// A template's cells: bytes in the PC mode; in the UTF-8 mode characters,
+// composed, a wide one in two cells and never cut, one that cannot be shown
+// as U+FFFD.
+std::u32string PatternCells(const std::string& pattern, int length) {
+  auto cells = static_cast<std::size_t>(length);
+  std::u32string out;
+  if (!Utf8()) {
+    for (char c : pattern.substr(0, cells)) out += static_cast<unsigned char>(c);
+  } else {
+    for (char32_t c : morvane::detail::DecodeUtf8(morvane::detail::ToNfc(pattern))) {
+      if (!morvane::detail::IsPrintableChar(c)) c = morvane::detail::kReplacementChar;
+      std::size_t width = morvane::detail::CharWidth(c) == 2 ? 2 : 1;
+      if (out.size() + width > cells) {
+        if (out.size() < cells) out += U' ';
+        break;
+      }
+      out += c;
+      if (width == 2) out += morvane::kWideRightHalf;
+    }
+  }
+  out.resize(cells, U'X');
+  return out;
+}
+
+// A text's cells as the screen model holds them: bytes in the PC mode; code
+// points in the UTF-8 mode, a wide one's second cell kWideRightHalf.
+std::u32string TextCells(const std::string& text) {
+  if (!Utf8()) {
+    std::u32string out;
+    for (char c : text) out += static_cast<unsigned char>(c);
+    return out;
+  }
+  return morvane::detail::CellsOf(text);
+}
 
 std::vector<Placed> ExpectedFields(const Tables& t) {
   std::size_t smallest = std::min({t.row.size(), t.col.size(), t.escLocked.size(), t.item.size(),
@@ -198,10 +250,7 @@ std::vector<Placed> ExpectedFields(const Tables& t) {
       const morvane::FieldOptions& o = t.options[static_cast<std::size_t>(k)];
       f.hidden = o.hidden;
       f.readOnly = o.readOnly;
-      if (!o.pattern.empty()) {
-        f.pattern = o.pattern.substr(0, static_cast<std::size_t>(length));
-        f.pattern.resize(static_cast<std::size_t>(length), 'X');
-      }
+      if (!o.pattern.empty()) f.pattern = PatternCells(o.pattern, length);
     }
     fields.push_back(f);
   }
@@ -303,9 +352,8 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
     }
     if (f.hidden) {
       for (int j = 0; j < f.length; ++j) {
-        char c = shown[static_cast<std::size_t>(j)];
-        Check(c == ' ' || c == morvane::editorSettings.maskGlyph ||
-                  (f.Fixed(j) && c == f.pattern[static_cast<std::size_t>(j)]),
+        char32_t c = after.At(f.row, f.col + j).ch;
+        Check(c == ' ' || c == '*' || (f.Fixed(j) && (c == f.pattern[static_cast<std::size_t>(j)])),
               "a hidden field's cell shows its text", k);
       }
       continue;
@@ -352,11 +400,61 @@ void CheckKinds(EditResult result, const Tables& t, const std::vector<std::strin
       Check(text == fitted, "a read-only text changed", static_cast<int>(k));
     }
     if (f.pattern.empty() || (result == EditResult::Finished && text.empty())) continue;
-    for (int j = 0; j < f.length && j < static_cast<int>(text.size()); ++j) {
+    std::u32string cells = TextCells(text);
+    for (int j = 0; j < f.length && j < static_cast<int>(cells.size()); ++j) {
       if (f.Fixed(j)) {
-        Check(text[static_cast<std::size_t>(j)] == f.pattern[static_cast<std::size_t>(j)],
+        Check(cells[static_cast<std::size_t>(j)] == f.pattern[static_cast<std::size_t>(j)],
               "a template's fixed character changed", static_cast<int>(k));
       }
+    }
+  }
+}
+
+// Hooks that change texts: which, how, and the table they change.
+struct HookPlan {
+  int flags = 0;
+  std::vector<std::string>* items = nullptr;  // the texts being edited
+  std::vector<Placed> fields;
+  int calls = 0;
+};
+HookPlan plan;
+
+constexpr int kHookLeave = 1;
+constexpr int kHookEnter = 2;
+constexpr int kHookAccepts = 4;
+constexpr int kHookRefuses = 32;
+
+// Changes field n's text so that it no longer fits its field (never a
+// read-only field's, whose text must not change).
+void ChangeText(int n) {
+  if (plan.items == nullptr || n < 1 || n >= static_cast<int>(plan.fields.size())) return;
+  if (plan.fields[static_cast<std::size_t>(n)].readOnly) return;
+  std::string& text = (*plan.items)[static_cast<std::size_t>(n)];
+  switch ((plan.flags >> 3) & 3) {
+    case 0: std::string().swap(text); break;
+    case 1: if (!text.empty()) text.pop_back(); break;
+    case 2: if (!text.empty()) text.erase(0, 1); break;
+    default: text += "x\xe6\x9d"; break;  // longer, and cut inside a character
+  }
+}
+
+void InstallHooks(int hookFlags, Tables& t) {
+  plan = HookPlan{};
+  plan.flags = hookFlags;
+  if (hookFlags & kHookLeave) {
+    morvane::editorSettings.leaveCheck = [](int field, std::string_view) {
+      ChangeText(field);
+      return !(plan.flags & kHookRefuses) || plan.calls++ % 2 == 1;
+    };
+  }
+  if (hookFlags & kHookEnter) morvane::editorSettings.enterHook = [](int field) { ChangeText(field); };
+  if (hookFlags & kHookAccepts) {
+    for (morvane::FieldOptions& o : t.options) {
+      o.accepts = [](char32_t c) {
+        int fields = static_cast<int>(plan.fields.size()) - 1;
+        if (fields > 0) ChangeText(plan.calls++ % fields + 1);
+        return c != U'#';
+      };
     }
   }
 }
@@ -367,7 +465,12 @@ void FeedKeys(const std::string& keys, bool terminalBytes) {
     return;
   }
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] == '\0' && i + 1 < keys.size()) {
+    if (keys[i] == '\0' && i + 3 < keys.size() && keys[i + 1] == '\xff') {
+      int row = 1 + static_cast<unsigned char>(keys[i + 2]) % kScreenRows;
+      int col = 1 + static_cast<unsigned char>(keys[i + 3]) % kScreenCols;
+      morvane::FeedKey(morvane::MouseClickKey(row, col));
+      i += 3;
+    } else if (keys[i] == '\0' && i + 1 < keys.size()) {
       morvane::FeedKey(morvane::ExtendedKey(static_cast<unsigned char>(keys[++i])));
     } else if (Utf8() && static_cast<unsigned char>(keys[i]) >= 0x80) {
       std::size_t length = morvane::detail::ReadUtf8Char(std::string_view(keys).substr(i)).length;
@@ -387,10 +490,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int flags = in.Byte();
   morvane::screenColors.fieldForeground = in.Byte();
   morvane::screenColors.fieldBackground = in.Byte();
+  int hookFlags = flags & kFlagHooks ? in.Byte() : 0;
   Tables t = ReadTables(in, countByte, flags);
   std::string keys = in.Rest();
+  morvane::editorSettings = morvane::EditorSettings{};
+  morvane::editorSettings.mouse = (flags & kFlagMouse) != 0;
 
   morvane::SetTextMode(flags & kFlagUtf8 ? morvane::TextMode::Utf8 : morvane::TextMode::PcCodePage);
+  InstallHooks(hookFlags, t);  // after the mode: the fields' patterns count in its cells
   morvane::OpenHeadlessConsole();
   morvane::detail::clipboard.clear();  // each input starts as a fresh program
   morvane::SetColor(kPageForeground, kPageBackground);
@@ -402,17 +509,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> itemsBefore = t.item;
     morvane::ScreenModel before = morvane::Screen();
     EditResult result;
+    plan.fields = ExpectedFields(t);
     if (flags & kFlagKinds) {
       morvane::FieldTable table{t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass, t.options};
+      plan.items = &table.item;
       result = morvane::EditFields(table);
       t.item = std::move(table.item);
     } else {
+      plan.items = &t.item;
       result = morvane::EditFields(t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass);
     }
+    plan.items = nullptr;
     CheckCall(result, t, itemsBefore, before);
     if (flags & kFlagKinds) CheckKinds(result, t, itemsBefore);
     if (result == EditResult::InputLost) break;
   }
   morvane::CloseConsole();
+  morvane::editorSettings = morvane::EditorSettings{};
   return 0;
 }

@@ -109,6 +109,23 @@ TEST_F(Utf8Demo, NamesTypedIntoField2ComeBackExact) {
   EndCleanly();
 }
 
+// A click on the second cell of a wide character, as the terminal reports
+// it: the cursor lands on the character's first cell, and Del takes the
+// whole character.
+TEST_F(Utf8Demo, AClickOnAWideCharactersSecondCellLandsOnItsFirst) {
+  TypeKey(pty, VTERM_KEY_DOWN);
+  TypeText(pty, "東ab");
+  ASSERT_TRUE(FieldShows(5, 50, 5, "東ab "));
+  Click(pty, 5, 51);
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return CursorRow(p) == 5 && CursorCol(p) == 50; }))
+      << "cursor at " << CursorRow(pty) << "," << CursorCol(pty);
+  TypeKey(pty, VTERM_KEY_DEL);
+  ASSERT_TRUE(FieldShows(5, 50, 5, "ab   "));
+  Finish();
+  EXPECT_EQ(Trimmed(Result(2)), "ab");
+  EndCleanly();
+}
+
 TEST_F(Utf8Demo, ACombiningAcuteComposesWithTheLetterBefore) {
   TypeKey(pty, VTERM_KEY_DOWN);
   TypeText(pty, "Jose\xcc\x81");  // e, then U+0301

@@ -3,6 +3,7 @@
 // than its field, and mouse clicks.
 #include "tests/editor/editor_fixture.h"
 
+#include "console/unicode.h"
 #include "editor/editor_state.h"
 
 #include <algorithm>
@@ -202,11 +203,121 @@ TEST_F(HostHooks, AHookThatMisusesTheEditorFailsSafely) {
   EXPECT_EQ(RunKeys(t, {key::Enter}), EditResult::Finished);
 }
 
+// Hooks that change texts behind the editor's back: after every hook the
+// editor fits every text to its field again, as on entry, so no key, no
+// clean-up and no drawing reads or writes past a text, whatever its kind.
+TEST_F(HostHooks, AHookThatChangesTextsNeverBreaksTheEditor) {
+  struct Change {
+    const char* name;
+    void (*apply)(std::string&);
+  };
+  const Change changes[] = {
+      {"swapped for an empty string", [](std::string& s) { std::string().swap(s); }},
+      {"cleared", [](std::string& s) { s.clear(); }},
+      {"cut to one byte", [](std::string& s) { s.resize(std::min<std::size_t>(s.size(), 1)); }},
+      {"made longer than its field", [](std::string& s) { s += std::string(90, '7'); }},
+      {"cut inside a character", [](std::string& s) { s = "\xe6\x9d"; }},
+  };
+  struct Kind {
+    const char* name;
+    FieldOptions options;
+    int inputClass = AnyText;
+  };
+  const Kind kinds[] = {
+      {"plain", {}},
+      {"hidden", {.hidden = true}},
+      {"upper-case", {.upperCase = true}},
+      {"a template", {.pattern = "99/99"}},
+      {"a template beyond ASCII", {.pattern = "9\u00b09\u677199"}},
+      {"a hidden template", {.hidden = true, .pattern = "99-99"}},
+      {"a field's own check", {.accepts = [](char32_t c) { return c != U'#'; }}},
+      {"a host class", {}, 3},
+      {"digits", {}, DigitsSpace},
+      {"read-only", {.readOnly = true}},
+  };
+  // Into field 2, its text changed on entering, typed into, edited, its
+  // leave check refusing once (and changing the text again), pasted into,
+  // and finished with every check changing every text.
+  const Keys keys = {key::Down, "1", key::Del, key::Backspace, key::End, "2", key::Home, key::CtrlF3, "3",
+                     key::Up, "4", key::Ins, "5", key::CtrlF4, key::CtrlF5, key::Right, key::CtrlEnd, "6",
+                     key::CtrlF10};
+  for (TextMode mode : {TextMode::PcCodePage, TextMode::Utf8}) {
+    for (const Kind& kind : kinds) {
+      for (const Change& change : changes) {
+        SCOPED_TRACE(std::string(mode == TextMode::Utf8 ? "UTF-8, " : "PC, ") + kind.name + ", " + change.name);
+        SetTextMode(mode);
+        OpenHeadlessConsole();
+        FieldTable t = MakeTable({Five(2, "abc"), {4, 11, 6, kind.inputClass, 0, "12", kind.options}});
+        editorSettings.inputClasses[3] = [&](char32_t c) {
+          change.apply(t.item[1]);
+          return c != U'#';
+        };
+        if (kind.options.accepts) {
+          t.options[2].accepts = [&](char32_t c) {
+            change.apply(t.item[2]);
+            return c != U'#';
+          };
+        }
+        editorSettings.enterHook = [&](int) { change.apply(t.item[2]); };
+        int refusals = 1;
+        editorSettings.leaveCheck = [&](int field, std::string_view) {
+          change.apply(t.item[field]);
+          return field != 2 || refusals-- <= 0;
+        };
+        EXPECT_EQ(RunKeys(t, keys), EditResult::Finished);
+        for (int n = 1; n <= 2; ++n) {
+          const std::string& text = t.item[static_cast<std::size_t>(n)];
+          EXPECT_LE(text.size(), 24u) << "field " << n;  // at most 6 cells of 4 bytes
+          EXPECT_TRUE(text.empty() || text.back() != ' ') << "field " << n;
+          if (mode == TextMode::Utf8) {
+            EXPECT_EQ(detail::ValidUtf8(text), text) << "field " << n;
+          }
+        }
+        editorSettings = EditorSettings{};
+      }
+    }
+  }
+  SetTextMode(TextMode::PcCodePage);
+
+  // Emptied by the enter hook, a template takes what is typed next.
+  OpenHeadlessConsole();
+  FieldSpec date{4, 11, 5, AnyText, 0, "31/12", {.pattern = "99/99"}};
+  FieldTable t = MakeTable({Five(2), date});
+  editorSettings.enterHook = [&](int field) {
+    if (field == 2) std::string().swap(t.item[2]);
+  };
+  EXPECT_EQ(RunKeys(t, Join({{key::Down}, Typed("12")})), EditResult::InputLost);
+  EXPECT_EQ(t.item[2], "12/  ");
+  EXPECT_EQ(Screen().RowText(4, 11, 5), "12/  ");
+  EXPECT_TRUE(CursorAt(date, 3));
+
+  // A character check that draws, or empties another field's text: the
+  // character still lands at the cursor, in the field colours.
+  OpenHeadlessConsole();
+  editorSettings = EditorSettings{};
+  FieldSpec checked = Five(2);
+  checked.options.accepts = [&](char32_t) {
+    SetColor(1, 2);
+    Locate(25, 1);
+    WriteText("checked");
+    t.item[2].clear();
+    return true;
+  };
+  t = MakeTable({checked, Five(4, "other")});
+  EXPECT_EQ(RunKeys(t, Typed("ab")), EditResult::InputLost);
+  EXPECT_EQ(t.item[1], "ab   ");
+  EXPECT_TRUE(FieldShows(checked, "ab"));
+  EXPECT_EQ(t.item[2], "     ");
+  EXPECT_TRUE(FieldShows(Five(4), ""));
+  EXPECT_EQ(Screen().RowText(25, 1, 7), "checked");
+}
+
 TEST_F(HostHooks, TheBuilderNumbersFieldsAndSizesEveryTable) {
   FieldTable t;
   EXPECT_EQ(t.Add(2, 11, 5), 1);
   EXPECT_EQ(t.Add(4, 11, 8, DigitsSpace, "12", {}, 1), 2);
-  EXPECT_TRUE(t.options.empty()) << "plain fields need no options table";
+  EXPECT_EQ(t.options.size(), 3u) << "options sized like the rest, for a plain field too";
+  t.options[2].upperCase = false;
   EXPECT_EQ(t.Add(6, 11, 4, AnyText, "", {.hidden = true}), 3);
   EXPECT_EQ(t.count, 3);
   for (std::size_t size : {t.row.size(), t.col.size(), t.length.size(), t.inputClass.size(),
@@ -225,6 +336,19 @@ TEST_F(HostHooks, TheBuilderNumbersFieldsAndSizesEveryTable) {
   EXPECT_EQ(t.item[2], "123");
   EXPECT_EQ(t.item[3], "pw");
   EXPECT_EQ(Screen().RowText(6, 11, 4), "**  ");
+}
+
+TEST_F(HostHooks, TheBuilderRefusesAFieldPastTheLimitAndKeepsTheTable) {
+  FieldTable t;
+  for (int n = 1; n <= 32767; ++n) ASSERT_EQ(t.Add(1 + n % 25, 1, 1), n);
+  EXPECT_EQ(t.Add(3, 3, 3, DigitsSpace, "lost"), 0);
+  EXPECT_EQ(t.count, 32767);
+  for (std::size_t size : {t.row.size(), t.col.size(), t.length.size(), t.inputClass.size(),
+                           t.escLocked.size(), t.item.size(), t.options.size()}) {
+    EXPECT_EQ(size, 32768u);
+  }
+  EXPECT_EQ(t.row[32767], 1 + 32767 % 25);
+  EXPECT_EQ(t.item[32767], "");
 }
 
 // A terminal paste between bracketed-paste markers.
@@ -317,6 +441,24 @@ TEST_F(HostHooks, AClickChoosesAFieldAndACell) {
   FieldTable t = MakeTable(fields);
   EXPECT_EQ(RunKeys(t, {MouseClickKey(4, 14), MouseClickKey(2, 77)}), EditResult::InputLost);
   EXPECT_TRUE(CursorAt(fields[0], 0));
+}
+
+TEST_F(HostHooks, ClicksFedAsTerminalBytesNeedOnlyTheEditorsSetting) {
+  std::vector<FieldSpec> fields = {Five(2, "abc"), Five(4, "defgh")};
+  const std::string click = "\x1b[<0;14;4M";  // column 14, row 4: field 2, offset 3
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "editorSettings.mouse on" : "off");
+    OpenHeadlessConsole();
+    editorSettings.mouse = mouse;
+    FieldTable t = MakeTable(fields);
+    FeedKeyBytes(click + "x");
+    EXPECT_EQ(EditFields(t), EditResult::InputLost);
+    EXPECT_EQ(t.item[mouse ? 2 : 1], mouse ? "defxh" : "xbc  ");
+  }
+  // Outside the editor, with reporting off, a report is still no key.
+  OpenHeadlessConsole();
+  FeedKeyBytes(click + "x");
+  EXPECT_EQ(WaitKey(), "x");
 }
 
 }  // namespace

@@ -65,6 +65,47 @@ TEST_F(FieldKinds, TheMaskGlyphIsASetting) {
   EXPECT_TRUE(FieldShows(f, "\x07\x07"));
 }
 
+// A code page 437 code in the PC mode, a code point in the UTF-8 mode; the
+// codes of controls show as their PC glyphs, and a char keeps the meaning
+// it always had.
+TEST_F(FieldKinds, TheMaskGlyphInEitherTextMode) {
+  struct MaskCase {
+    const char* name;
+    TextMode mode;
+    char32_t glyph;
+    char32_t shown;       // what each masked cell holds
+    bool asChar = false;  // assigned as a char, as a host written for char does
+  };
+  const MaskCase cases[] = {
+      {"PC: a code beyond 127", TextMode::PcCodePage, 254, 254},
+      {"PC: a char holding it", TextMode::PcCodePage, 0xFE, 254, true},
+      {"PC: a character the code page has", TextMode::PcCodePage, U'\u25a0', 254},
+      {"PC: one it lacks", TextMode::PcCodePage, U'\u6771', '*'},
+      {"UTF-8: a control's code is its PC glyph", TextMode::Utf8, 7, U'\u2022'},
+      {"UTF-8: so is 127", TextMode::Utf8, 127, U'\u2302'},
+      {"UTF-8: a code point of the host's", TextMode::Utf8, U'\u25cf', U'\u25cf'},
+      {"UTF-8: 254 is a code point", TextMode::Utf8, 254, U'\u00fe'},
+      {"UTF-8: a char holding 254 is the PC's code", TextMode::Utf8, 0xFE, U'\u25a0', true},
+      {"UTF-8: a wide character cannot mask one cell", TextMode::Utf8, U'\u6771', '*'},
+      {"UTF-8: nor an invisible one", TextMode::Utf8, U'\u200b', '*'},
+  };
+  for (const MaskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTextMode(c.mode);
+    OpenHeadlessConsole();
+    editorSettings.maskGlyph = c.glyph;
+    if (c.asChar) editorSettings.maskGlyph = static_cast<char>(c.glyph);
+    FieldSpec f = Secret();
+    FieldTable t = MakeTable({f});
+    EXPECT_EQ(RunKeys(t, Typed("ab")), EditResult::InputLost);
+    EXPECT_EQ(t.item[1], "ab      ");
+    EXPECT_EQ(Screen().At(f.row, f.col).ch, c.shown);
+    EXPECT_EQ(Screen().At(f.row, f.col + 1).ch, c.shown);
+    EXPECT_EQ(Screen().At(f.row, f.col + 2).ch, U' ');
+  }
+  SetTextMode(TextMode::PcCodePage);
+}
+
 TEST_F(FieldKinds, UpperCaseFieldsStoreCapitals) {
   const KeyCase cases[] = {
       {"typed letters", {{3, 11, 6, AnyText, 0, "", Upper()}}, Typed("ab-1z"), {"AB-1Z "}, 1, 5},
@@ -149,6 +190,90 @@ TEST_F(FieldKinds, TemplatesActOnTheirSlotsOnly) {
        {"ABC-123"}, 1, 0, false, 1},
   };
   for (const KeyCase& c : cases) CheckCase(c);
+}
+
+// Patterns with fixed characters beyond ASCII, in both text modes: in the
+// UTF-8 mode a pattern counts in cells like every text (a wide character
+// takes two), is never cut inside a character, and a character that cannot
+// be shown becomes U+FFFD; in the PC mode it is bytes, one a cell, as ever.
+TEST_F(FieldKinds, PatternsCountInCellsInEitherTextMode) {
+  struct PatternCase {
+    const char* name;
+    TextMode mode;
+    std::string pattern;
+    int length;
+    std::string text;  // the starting text
+    Keys keys;
+    std::string result;  // the text afterwards
+    std::string shown;   // the field's cells (RowText)
+    int offset;          // the cursor's cell, unless Finished
+    unsigned long bells = 0;
+  };
+  constexpr TextMode kUtf8 = TextMode::Utf8;
+  constexpr TextMode kPc = TextMode::PcCodePage;
+  const std::string enDash = "\u2013";
+  const PatternCase cases[] = {
+      {"an en dash, length 5", kUtf8, "99\u201399", 5, "", Typed("1234"), "12\u201334", "12\u201334", 4},
+      {"an en dash, length 6: an X slot after it", kUtf8, "99\u201399", 6, "", Typed("12345"),
+       "12\u2013345", "12\u2013345", 5},
+      {"a euro sign first", kUtf8, "\u20ac999", 4, "", Typed("12"), "\u20ac12 ", "\u20ac12 ", 3},
+      {"the slots after a degree sign", kUtf8, "9\u00b09C", 4, "", Typed("12"), "1\u00b02C",
+       "1\u00b02C", 2},
+      {"finished, the fixed characters in place", kUtf8, "99\u00b0C", 4, "",
+       Join({Typed("21"), {key::Enter}}), "21\u00b0C", "21\u00b0C", 0},
+      {"a cut between characters", kUtf8, "9\u21929", 2, "", Join({Typed("4"), {key::Enter}}),
+       "4\u2192", "4\u2192", 0},
+      {"a wide fixed character takes two cells", kUtf8, "\u677199", 4, "", Typed("12"), "\u677112",
+       "\u677112", 3},
+      {"a wide one cut by the field's end leaves a blank", kUtf8, "9\u6771", 2, "",
+       Join({Typed("5"), {key::Enter}}), "5", "5 ", 0},
+      {"a control becomes U+FFFD", kUtf8, "9\x01", 2, "", Typed("7"), "7\ufffd", "7\ufffd", 0},
+      {"a bad byte becomes U+FFFD", kUtf8, "9\xff" "9", 3, "", Typed("78"), "7\ufffd8", "7\ufffd8", 2},
+      {"a mark composes with its letter", kUtf8, "9e\u0301", 2, "", Typed("3"), "3\u00e9", "3\u00e9", 0},
+      {"a starting text of that shape is kept", kUtf8, "99\u00b0C", 4, "12\u00b0C", {}, "12\u00b0C",
+       "12\u00b0C", 0},
+      {"a starting text is taken cell by cell", kUtf8, "99\u00b0C", 4, "1\u00e9xy", {}, "1 \u00b0C",
+       "1 \u00b0C", 0},
+      {"Del and Ctrl-F3 act on the slots", kUtf8, "9" + enDash + "99", 4, "1" + enDash + "23",
+       {key::Del, key::End, key::CtrlF3}, " " + enDash + "  ", " " + enDash + "  ", 0},
+      {"insert pushes across a wide fixed character", kUtf8, "9\u67719", 4, "1\u67712",
+       Join({{key::Ins}, Typed("0")}), "0\u67711", "0\u67711", 3},
+      {"a degree sign in the PC mode is its code", kPc, "99\xf8", 3, "", Typed("12"), "12\xf8",
+       "12\xf8", 1},
+      {"the PC mode takes a UTF-8 pattern byte by byte", kPc, "9" + enDash + "9", 5, "", Typed("12"),
+       "1" + enDash + "2", "1" + enDash + "2", 4},
+      {"a control code is its PC glyph", kPc, "9\x01", 2, "", Typed("7"), "7\x01", "7\x01", 0},
+  };
+  for (const PatternCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTextMode(c.mode);
+    OpenHeadlessConsole();
+    FieldSpec f{5, 20, c.length, AnyText, 0, c.text, Pattern(c.pattern)};
+    FieldTable t = MakeTable({f});
+    EditResult result = RunKeys(t, c.keys);
+    EXPECT_EQ(t.item[1], c.result);
+    EXPECT_EQ(Screen().RowText(f.row, f.col, f.length), c.shown);
+    if (result != EditResult::Finished) {
+      EXPECT_TRUE(CursorAt(f, c.offset, !c.keys.empty() && c.keys[0] == key::Ins));
+    }
+    EXPECT_EQ(Screen().bellCount, c.bells);
+  }
+  SetTextMode(TextMode::PcCodePage);
+}
+
+// A hidden template beyond ASCII: masks in its slots, its fixed characters
+// shown; a copied text of its shape pastes slot for slot.
+TEST_F(FieldKinds, PatternsBeyondAsciiInHiddenFieldsAndPastes) {
+  SetTextMode(TextMode::Utf8);
+  OpenHeadlessConsole();
+  FieldSpec plain{3, 20, 4, AnyText, 0, "37\u00b0C"};
+  FieldSpec hidden{5, 20, 5, AnyText, 0, "", {.hidden = true, .pattern = "99\u00b0C9"}};
+  FieldTable t = MakeTable({plain, hidden});
+  EXPECT_EQ(RunKeys(t, {key::CtrlF4, key::Down, key::CtrlF5}), EditResult::InputLost);
+  EXPECT_EQ(t.item[2], "37\u00b0C ");
+  EXPECT_EQ(Screen().RowText(5, 20, 5), "**\u00b0C ");
+  EXPECT_EQ(Screen().bellCount, 0u);
+  SetTextMode(TextMode::PcCodePage);
 }
 
 TEST_F(FieldKinds, PasteIntoATemplateFillsItsSlots) {

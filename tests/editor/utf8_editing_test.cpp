@@ -100,6 +100,8 @@ TEST_F(Utf8Editing, FinishingTrimsAndEscKeepsThePadding) {
        EditResult::Finished},
       {"Esc: padded to the cells", {Field(6)}, Join({Chars("Ελ東"), {key::Esc}}),
        {"Ελ東  "}, {"Ελ東  "}, 4, 0, 1, EditResult::Abandoned},
+      {"a typed character that NFC would change comes back as typed", {Field(4)},
+       Join({Chars("\uf924"), {key::Enter}}), {"\uf924"}, {"\uf924  "}, 0, 0, 1, EditResult::Finished},
   };
   for (const Utf8Case& c : cases) Check(c);
 }
@@ -158,6 +160,18 @@ TEST_F(Utf8Editing, PasteFitsByCellsAndKeepsTheCursorOffAHalf) {
        0, 2},
       {"a digits field refuses non-ASCII digits", {Field(5, "١٢"), Field(3, "1", DigitsSpace, 5)},
        {key::CtrlF4, key::Down, key::CtrlF5}, {"١٢   ", "1  "}, {"١٢   ", "1  "}, 0, 1, 2},
+  };
+  for (const Utf8Case& c : cases) Check(c);
+}
+
+TEST_F(Utf8Editing, AClickOnAWideCharactersRightHalfLandsOnItsLeftHalf) {
+  editorSettings.mouse = true;
+  const Utf8Case cases[] = {
+      {"in the current field; Del then closes up by both cells", {Field(6, "東ab")},
+       {MouseClickKey(3, 11), key::Del}, {"ab    "}, {"ab    "}, 0},
+      {"in another field; typing there replaces the whole character",
+       {Field(4, "x"), Field(6, "a東b", AnyText, 5)}, {MouseClickKey(5, 12), "Z"}, {"x   ", "aZ b  "},
+       {"x   ", "aZ b  "}, 2, 0, 2},
   };
   for (const Utf8Case& c : cases) Check(c);
 }

@@ -263,8 +263,12 @@ MORVANE_API const ScreenModel& Screen();
 // MouseClickKey: NUL, code 255, then the row and the column as one byte each
 // (the page cell under the click, also where a smaller terminal shows a
 // window of the page). No PC key has that form. Other buttons, the wheel,
-// releases, drags and presses outside the 80x25 page make no key. In headless mode it only
-// changes how FeedKeyBytes decodes SGR mouse reports (`CSI < 0;x;y M`).
+// releases, drags and presses outside the 80x25 page make no key. In
+// headless mode it only decides whether SGR mouse reports (`CSI < 0;x;y M`)
+// fed with FeedKeyBytes are clicks: one fed while reporting is off waits in
+// the queue and is a click if reporting is on by the time it is taken (so a
+// script fed before EditFields turns reporting on for editorSettings.mouse
+// still clicks), otherwise no key.
 MORVANE_API void SetMouseReporting(bool on);
 
 struct MORVANE_API MouseClick {

@@ -74,19 +74,24 @@ extern MORVANE_API ScreenColors screenColors;
 //
 // The hooks are plain callables; an empty one is not called. EditFields
 // takes a copy of the settings when it starts, so a change made while it
-// runs (by a hook, say) counts from the next call on. A hook may draw with
-// the console (Locate, SetColor, WriteText, ...: the editor sets its own
-// colours and cursor again afterwards) and read the table. It may not call
-// EditFields (such a call returns Abandoned at once, touching nothing), nor
-// change the table's sizes or `count` (should the text table lose a field
-// the editor is using, the call ends at once with Abandoned), nor read keys
-// (a key it takes is lost to the editor).
+// runs (by a hook, say) counts from the next call on. A hook (and a
+// character check) may draw with the console (Locate, SetColor, WriteText,
+// ...: the editor sets its own colours and cursor again afterwards), read
+// the table, and change texts: after every hook the editor fits every text
+// to its field again, as on entry, and redraws each field whose text that
+// fitting changed. It may not call EditFields (such a call returns
+// Abandoned at once, touching nothing), nor change the table's sizes or
+// `count` (should the text table lose a field the editor is using, the call
+// ends at once with Abandoned), nor read keys (a key it takes is lost to
+// the editor).
 struct MORVANE_API EditorSettings {
   // A left click on a field's cell makes that field current with the cursor
-  // on that cell (in a template, on the nearest slot); a click anywhere
-  // else, on a read-only field, or with another button does nothing. The
-  // leave check runs when the click leaves the current field. Mouse
-  // reporting is on only while EditFields runs.
+  // on that cell (on a wide character's second cell, on its first; in a
+  // template, on the nearest slot); a click anywhere else, on a read-only
+  // field, or with another button does nothing. The leave check runs when
+  // the click leaves the current field. Mouse reporting is on only while
+  // EditFields runs; in headless mode a click fed with FeedKeyBytes before
+  // the call is taken too.
   bool mouse = false;
 
   // The host's input classes, by number (3 and up): the predicate sees
@@ -122,9 +127,14 @@ struct MORVANE_API EditorSettings {
   // 0: no limit. The time counts from the call, checks and hooks included.
   int timeLimitMs = 0;
 
-  // The glyph a hidden field shows for each character (a code page 437
-  // code; in the UTF-8 text mode that code's glyph as its code point).
-  char maskGlyph = '*';
+  // The glyph a hidden field shows for each character. In the PC mode a
+  // code page 437 code (0-255; a character past 255 that the code page has,
+  // such as U'■', as its code). In the UTF-8 text mode a code point; codes
+  // 1-31 and 127 show as their code page 437 glyphs (7 the bullet), and so
+  // does a `char` holding 128-255 (assigning '\xFE' shows ■ in both modes,
+  // as it always has). A mask that cannot be shown in one cell (a wide or
+  // unprintable character) shows as '*'; 0 shows blanks.
+  char32_t maskGlyph = U'*';
 };
 extern MORVANE_API EditorSettings editorSettings;
 
@@ -159,7 +169,13 @@ struct MORVANE_API FieldOptions {
   // '9' a digit, 'A' a letter, 'X' any character (each slot also takes a
   // blank); every other character is fixed: shown and returned in place,
   // skipped by the cursor, changed by no key. Cells past the end of the
-  // pattern are 'X' slots; a field without a slot is read-only. Typing,
+  // pattern are 'X' slots; a field without a slot is read-only. In the
+  // UTF-8 text mode the pattern is UTF-8 and counts in cells (see
+  // EditFields): any printable fixed character works ("99°C", "€999"), a
+  // wide one takes two cells, the field's length never cuts the pattern
+  // inside a character (a wide one it would cut leaves a blank fixed cell),
+  // and a character that cannot be shown in a cell of its own (a control,
+  // a bad byte, ...) becomes U+FFFD, shown and returned so. Typing,
   // Del, Backspace, Home/End, insert and paste act on the slots alone, as if
   // they were one field; a key that would leave a slot holding a character
   // it does not take is refused with the bell. A starting text is taken
@@ -190,7 +206,10 @@ struct MORVANE_API FieldTable {
   std::vector<FieldOptions> options;
 
   // Appends a field after the last one (making slot 0 first when the table
-  // is empty) and returns its number. The tables are sized to match.
+  // is empty) and returns its number. Every table, `options` included, is
+  // sized to match, so `options[n]` may be set after the call. A table
+  // already holding 32,767 fields (the most `count` holds) takes no more:
+  // Add returns 0 and leaves every table and `count` as they were.
   int Add(int row, int col, int length, int inputClass = AnyText, std::string text = {},
           FieldOptions fieldOptions = {}, int escLocked = 0);
 };
@@ -253,10 +272,11 @@ struct MORVANE_API FieldTable {
 // - Copy and paste work on UTF-8 texts, fitted to the field by cells.
 // - Upper-case fields store each letter's simple Unicode upper case (where
 //   it takes as many cells); the host's checks see code points.
-// - Hidden fields and templates hold ASCII alone, so that their texts are
-//   never converted (and a secret never copied): a typed or pasted
-//   character beyond ASCII is refused with the bell, and in a starting text
-//   each such character becomes blanks, one per cell it took.
+// - Hidden fields and a template's slots hold ASCII alone, so that their
+//   texts are never converted (and a secret never copied): a typed or
+//   pasted character beyond ASCII is refused with the bell, and in a
+//   starting text each such character becomes blanks, one per cell it took
+//   (a template's fixed characters are the pattern's, whatever they are).
 MORVANE_API EditResult EditFields(const std::vector<std::int16_t>& row, const std::vector<std::int16_t>& col,
                       const std::int16_t& count, const std::vector<std::int16_t>& escLocked,
                       std::vector<std::string>& item, const std::vector<std::int16_t>& length,

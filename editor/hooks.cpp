@@ -71,7 +71,7 @@ void MakeCurrent(Editor& ed, int field, int column) {
 void CallKeyHook(Editor& ed) {
   if (!ed.settings.keyHook) return;
   ed.settings.keyHook();
-  TableIntact(ed);
+  AfterHook(ed);
 }
 
 bool FinishAllowed(Editor& ed) {

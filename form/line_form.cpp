@@ -167,8 +167,10 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
       CompileRegex(f.match->regex, *regexes[i]);
     }
     for (;;) {
-      Write(ttyFd, Prompt(f));
+      // Echo goes off before the prompt shows: what the user types once it
+      // is there is never echoed, however quickly it comes.
       if (f.hidden) SetEcho(false);
+      Write(ttyFd, Prompt(f));
       std::string answer;
       Read got = ReadLine(ttyFd, deadline, answer);
       if (f.hidden) SetEcho(true);

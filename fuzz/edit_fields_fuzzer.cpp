@@ -423,6 +423,7 @@ constexpr int kHookLeave = 1;
 constexpr int kHookEnter = 2;
 constexpr int kHookAccepts = 4;
 constexpr int kHookRefuses = 32;
+constexpr int kHookKey = 64;
 
 // Changes field n's text so that it no longer fits its field (never a
 // read-only field's, whose text must not change).
@@ -448,6 +449,17 @@ void InstallHooks(int hookFlags, Tables& t) {
     };
   }
   if (hookFlags & kHookEnter) morvane::editorSettings.enterHook = [](int field) { ChangeText(field); };
+  if (hookFlags & kHookKey) {
+    // As a host taking a message down as the next key comes: it moves the
+    // cursor and changes the colours (what the key writes must not land
+    // there), and changes a text.
+    morvane::editorSettings.keyHook = [] {
+      morvane::Locate(24, 1);
+      morvane::SetColor(4, 4);
+      int fields = static_cast<int>(plan.fields.size()) - 1;
+      if (fields > 0) ChangeText(plan.calls++ % fields + 1);
+    };
+  }
   if (hookFlags & kHookAccepts) {
     for (morvane::FieldOptions& o : t.options) {
       o.accepts = [](char32_t c) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark's JSON is read by looking for the few keys we need in each
 // entry of its "benchmarks" list; Google Benchmark writes one key per line.
 #include "bench_results.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the Google Benchmark program and keeps the figures the page shows.
 #pragma once
 

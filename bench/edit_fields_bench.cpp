@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EditFields on the headless console, over the demonstration's field table:
 // how many keys a second the editor handles, and what entry (padding and
 // drawing every field) costs on its own.

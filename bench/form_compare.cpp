@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form_compare.h"
 
 #include "proc_stats.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-form beside the shell's usual form tools, dialog --form and
 // whiptail --inputbox, with the same fields, and a floor: a shell that only
 // prints the same labels. Each runs on an 80x25 pseudo-terminal of its own.

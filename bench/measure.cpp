@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-measure: runs the demonstration and the ncurses form peer on
 // pseudo-terminals, one after the other in the same run, and prints (or
 // writes) the figures page. See --help.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison program for the measurements: the demonstration's help
 // page and eight fields, written the way a C++ developer would write them
 // today on ncurses' form library (the wide-character build). It is built

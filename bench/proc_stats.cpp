@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // /proc readers. CPU time comes from each thread's schedstat (nanoseconds);
 // where the kernel has no schedstat, from utime + stime in clock ticks.
 #include "proc_stats.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the kernel counts for a running program: CPU time, sleeps that ended
 // in a wake-up, and memory. Read from /proc, summed over its threads.
 #pragma once

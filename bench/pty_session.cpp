@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pseudo-terminal sessions: start, feed, read with timestamps, and end.
 #include "pty_session.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One program running on a pseudo-terminal of its own, driven like a user
 // at a keyboard: bytes in, screen bytes out, each with the time it arrived.
 #pragma once

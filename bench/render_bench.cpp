@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer on its own: what bringing the terminal up to date costs after
 // one typed character, looking at the touched cells only (as the console
 // does) and, for comparison, comparing the whole page; and an update in

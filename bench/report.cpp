@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formatting of the figures page. Every figure is "lower is better" except
 // the headless key rate.
 #include "report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The figures page: one Markdown table with both programs side by side,
 // the ratios and the targets, then how it was measured and the bytes
 // behind the per-key figures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measured session. Both programs get exactly the same keys; the only
 // difference is the paste, which arrives between bracketed-paste markers
 // only if the program has asked the terminal for them, as a real terminal

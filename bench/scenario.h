@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user session that the measuring program plays against each program:
 // start and first paint, typing in field 2 in both modes, a large paste,
 // three idle seconds, a lone Esc, and the results page; then, for the first

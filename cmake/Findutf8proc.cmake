@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Finds the utf8proc library (Unicode widths, categories and normalisation).
 # Defines the imported target utf8proc::utf8proc and utf8proc_FOUND.
 # Installed beside morvane's package files so that a host's

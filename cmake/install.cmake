@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing the library for host programs:
 #   include/morvane/          console.h, edit_fields.h, version.h, export.h
 #   lib/libmorvane.a          the static library; or the shared one,

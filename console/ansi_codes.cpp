@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builders for the escape sequences listed in ansi_codes.h.
 #include "ansi_codes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The escape sequences the console writes, each built in one place.
 //
 // Sequences (CSI is ESC [):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour mode from MORVANE_COLORS, NO_COLOR and COLORTERM.
 #include "color_choice.h"
 

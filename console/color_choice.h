@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which colours the console sends, as the environment asks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console facade: one program-wide screen model, fed to the terminal
 // (or kept headless), and one key queue, filled from the terminal through
 // the decoder (or by the caller's script).

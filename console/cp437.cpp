@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 glyphs as Unicode, and the way back.
 //
 // 0x80-0xFF follow the standard mapping (unicode.org VENDORS/MICSFT/PC/

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437: the PC's glyph for every 8-bit code, as UTF-8 for the
 // terminal, and the way back for typed or pasted characters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed and pasted bytes in an 8-bit locale's character set.
 //
 // A terminal set up for ISO-8859-1, KOI8-R and the like sends each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The characters an 8-bit locale's terminal types, as code points.
 #pragma once
 

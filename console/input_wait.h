@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the console waits for the rest of what the terminal has begun
 // to send before it settles it, by what the decoder says has begun.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input watcher (see input_watch.h).
 //
 // Who may touch the kept bytes: the watcher while `away` is set and it has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input watcher: while the program is busy outside the console's key
 // reads (its own work, or a hook the editor calls), a thread of the
 // library's own reads what the terminal sends, raises a typed Ctrl-C,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one wipe the console's input buffers use (input_wipe.h).
 #include "input_wipe.h"
 

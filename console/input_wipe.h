@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wiping the console's copies of input bytes: a key typed or pasted into a
 // hidden field is a piece of a secret, and the console cannot tell which
 // bytes those are, so every buffer that held input is cleared once its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal input bytes to PC key strings.
 //
 // A small state machine over the front of the buffer:

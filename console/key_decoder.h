@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal input bytes to PC key strings.
 //
 // A pure function over a byte buffer: no reads, no clock. The caller keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of PC key strings, for test messages and key-code debugging.
 #include "key_names.h"
 

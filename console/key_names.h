@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readable names for PC key strings ("Ctrl-F10", "Right", "'a'"), for test
 // output and key-code debugging.
 #pragma once

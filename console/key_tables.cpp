@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key tables: terminal sequences to keys, keys with modifiers to PC codes.
 //
 // PC codes follow the BIOS keyboard services (scan code in the high byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data side of the key decoder: which key each terminal sequence names,
 // and which PC code a key with modifiers becomes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mouse clicks as key strings of their own (switching reporting on is in
 // console.cpp, beside the decoder state it sets).
 #include <morvane/console.h>

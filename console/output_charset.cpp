@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 glyphs in an 8-bit locale's character set.
 //
 // A terminal set up for ISO-8859-1 and the like takes bytes 0x80-0x9F as C1

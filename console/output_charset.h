@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character set the terminal shows, from the locale, and the code page
 // 437 glyphs in it.
 #pragma once

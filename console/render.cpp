@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer: the screen model to terminal bytes, as the difference from
 // what the terminal is known to show.
 //

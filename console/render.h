@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model to terminal bytes: only the difference from what the
 // terminal is known to show, with the fewest cursor moves and colour changes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 80x25 screen model and the operations that act on it.
 #include "screen_ops.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console operations as they act on a screen model, apart from any
 // terminal: the facade applies them to the program's one model.
 #pragma once

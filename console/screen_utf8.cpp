@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model in the UTF-8 text mode: cells hold code points, and a
 // wide character holds two cells, the second marked kWideRightHalf.
 //

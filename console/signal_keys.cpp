@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "signal_keys.h"
 
 #include "key_tables.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed Ctrl-C, Ctrl-\ and Ctrl-Z in terminal input that the key decoder
 // has not seen yet: what arrives while the program is busy elsewhere.
 //

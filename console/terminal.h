@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real terminal (standard input and output, or a descriptor the host
 // chose): raw mode, the modes we
 // switch on while running, signals, and restoring everything on every way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signal handlers that give the terminal back on every way out.
 //
 // Ending signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and the faults (SIGSEGV,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal layer shares with its signal handlers.
 //
 // The handlers may run at any moment, so everything they touch is set up

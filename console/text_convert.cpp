@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts between code page 437 and UTF-8, for hosts.
 #include <morvane/console.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's text mode, as the console's parts read it
 // (morvane::SetTextMode sets it).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unicode helpers on top of utf8proc.
 #include "unicode.h"
 

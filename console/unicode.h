@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unicode for the UTF-8 text mode: decoding and encoding, what a character
 // looks like on a character-cell screen (its width, whether it may be shown
 // at all) and composing a base character with a combining mark. The

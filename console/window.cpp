@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window a smaller terminal shows of the page: where it stands, and
 // what the terminal shows after it moved.
 #include "window.h"

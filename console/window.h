@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window a terminal smaller than the 80x25 page shows of it.
 //
 // A terminal of fewer than 25 rows or 80 columns shows a window of the page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration: a help page describing eight sample fields, the editor
 // run on them, and a page listing the texts that came back.
 //

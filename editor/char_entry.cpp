@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A printable character typed into the current field: the class filter,
 // then overwrite or insert at the cursor (in a template, among its slots).
 #include "editor_state.h"

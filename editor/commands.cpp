@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command keys: one chain of tests on the key code, tried in order.
 // Backspace (8) turns into Del (83) and Ctrl-F10 (103) into Enter (13) and
 // let the chain run on; every other row that acts ends the chain.

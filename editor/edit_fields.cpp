@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EditFields: entry (normalise and draw every field), the key loop, and the
 // two ways editing ends.
 #include "editor_state.h"

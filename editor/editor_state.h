@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's working values for one call of EditFields, shared by the
 // edit loop, character entry and the command chain.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a field's options change: the characters it takes and how it stores
 // them, what a hidden field shows, and how a text is fitted to its field.
 #include "editor_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UTF-8 mode's side of field texts: converting between UTF-8 and cells.
 #include "field_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A field's text cell by cell, in either text mode.
 //
 // The editor's rules speak of cells: a field is `length` cells, the cursor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's hooks as the editor calls them (the leave check, the enter
 // hook), the checks on finishing, and a mouse click choosing a field.
 #include "editor_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Templates: a pattern of slots and fixed characters laid over a field's
 // cells, the layout of their texts, and edits that act on the slots alone.
 //

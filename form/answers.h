@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answers as a script reads them: sh assignments, JSON, NUL-ended
 // items or plain lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: fields, the options that name the field they apply to,
 // the whole form's options and the output's.
 #pragma once

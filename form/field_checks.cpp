@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "field_checks.h"
 
 #include "form_spec.h"

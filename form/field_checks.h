@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks a field's text must pass: a POSIX extended regular expression
 // (--match) and a command (--check).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole reads and writes on a descriptor, through interruptions and short
 // counts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-form: a form on the terminal for shell scripts and any program
 // that can run a command. The form is drawn on the controlling terminal
 // (/dev/tty), whatever standard input, output and error are; the answers go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form a script asks for: its fields, labels and options, as read from
 // the command line or a form file, and how the answers go out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where everything of the form goes on the 80x25 page.
 //
 // Fields placed with --at stay where they are put, their labels just left

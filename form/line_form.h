@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form as plain prompts, one line per field, for screen readers, serial
 // lines and terminals that cannot move the cursor (TERM=dumb): no colours,
 // no cursor movement, the terminal's own line editing.

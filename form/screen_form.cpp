@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen_form.h"
 
 #include "field_checks.h"

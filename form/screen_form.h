@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form on the full screen: the library's editor on the terminal the
 // command opened, with the --match and --check rules as its leave check.
 #pragma once

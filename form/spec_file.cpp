@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "spec_file.h"
 
 #include "command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form file (--spec): the same form as the command line gives, as JSON.
 //
 //   {"title": T, "timeout": S,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a text given to the form may hold, and how many cells it takes.
 //
 // Texts are UTF-8 where the locale's character set is UTF-8 and ASCII

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks a whole form before anything is drawn: every mistake a script can
 // make is one line and exit status 2, never a surprise on the terminal.
 #pragma once

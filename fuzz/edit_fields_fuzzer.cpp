@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes EditFields on the headless console: a field table and a key stream
 // built from the input, good tables and bad ones alike.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form files for morvane-form, and their starting values, through the
 // checks made before a form is shown and the answers it writes. Whatever
 // the bytes, reading and checking never fail badly; and for every form the

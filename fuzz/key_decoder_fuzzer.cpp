@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the key decoder with arbitrary terminal bytes.
 //
 // Input: byte 0 picks the terminal family (bits 0-2, modulo the number of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
 #
 #   fuzz/run.sh [SECONDS_EACH] [BUILD_DIR]      (defaults: 60, build-fuzz)

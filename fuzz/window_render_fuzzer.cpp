@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the renderer through the window a terminal of any size shows of the
 // page: screen operations, cursor moves and resizes built from the input,
 // each batch followed by an update of the terminal as the console makes it.

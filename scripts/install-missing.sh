@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes sure what the build needs is here, so that the test, demo and fuzzing
 # scripts run on a fresh machine.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs every test. First makes sure what they need is here
 # (scripts/install-missing.sh: installed with apt-get where missing, on
 # Debian and its kin; elsewhere it says what to install): the library's one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sign-up card: a data-entry form of its own, built on EditFields, with
 // a field of every kind: a required name (its leave check shows a message),
 // a hidden password, an upper-case member code and a date, each typed into

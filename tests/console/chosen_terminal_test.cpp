@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the console on a descriptor or path of the host's choosing when
 // it is not a terminal: a reason, nothing opened, headless mode unchanged.
 #include <morvane/console.h>

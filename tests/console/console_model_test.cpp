@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console operations on the headless screen model.
 #include <morvane/console.h>
 

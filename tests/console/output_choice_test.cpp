@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the environment chooses for the console's output: the colour mode
 // and, in an 8-bit locale, the byte for each glyph.
 #include "console/color_choice.h"

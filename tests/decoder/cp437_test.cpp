@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 437 glyph table: safe to send to a terminal, and reversible
 // for the characters a user can type.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for decoder tests: build key strings and escape sequences, decode
 // byte streams the way the console does, and show bytes and keys readably.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input the terminal makes up itself (mouse reports, answers to queries,
 // OSC/DCS/APC/PM/SOS strings, runaway CSIs) is swallowed whole, however the
 // reads cut it: none of it is typed into a field.

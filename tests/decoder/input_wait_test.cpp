@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the console waits before it settles what has begun: ESCDELAY
 // for a lone ESC, longer for a begun sequence, a quiet second for a paste.
 #include <gtest/gtest.h>

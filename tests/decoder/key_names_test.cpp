@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key names: what decoder and editor tests print for a key string.
 #include <gtest/gtest.h>
 

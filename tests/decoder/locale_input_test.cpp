@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal in an 8-bit locale types each character beyond ASCII as one
 // byte of its character set, in a paste too: such bytes are that set's
 // characters, not UTF-8, in both text modes.

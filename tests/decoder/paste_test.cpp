@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bracketed paste: between CSI 200~ and CSI 201~ only characters come out,
 // so pasted text can never move to another field, finish or abandon editing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted terminal bytes in headless mode: mouse clicks follow
 // SetMouseReporting, and what a call leaves unfinished ends with the call.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signal keys the input watcher finds in bytes read while the program
 // works: the same ones the decoder would raise, never inside a paste.
 #include "console/signal_keys.h"

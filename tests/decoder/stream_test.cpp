@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoder over streams: the Esc wait settling partial input, unknown
 // and broken sequences swallowed whole, several keys in one read, and the
 // same keys whatever way the reads split the bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each terminal sends for a key, decoded to the PC key string.
 //
 // Every case is checked three ways: the whole sequence is one key that uses

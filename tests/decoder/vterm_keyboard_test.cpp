@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every key and modifier combination as libvterm's own keyboard encoder
 // sends it, decoded to the PC key string.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console on a terminal the host chose (OpenConsoleOnPath "/dev/tty"),
 // with standard input /dev/null and standard output a pipe: the page is
 // drawn on the terminal, keys are read from it, every way out restores it,

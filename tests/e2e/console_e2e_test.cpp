@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console end to end: the test host (console_host.cpp) on a
 // pseudo-terminal, libvterm standing in for the user's terminal.
 #include "cp437_glyphs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small host of the console for the end-to-end tests. It draws a test
 // page, then reads keys: most are echoed as their codes on row 24, a few
 // act (see kActions), so a test can drive every way the console is used and

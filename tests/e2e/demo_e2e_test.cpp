@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration end to end: the built program on an 80x25
 // pseudo-terminal, typed at as an xterm types, read back through libvterm.
 #include "demo_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration's screens as the tests expect them, cell by cell.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the end-to-end tests share: a fixture that runs a program on the
 // harness's terminal, and the checks made after every way out.
 #pragma once

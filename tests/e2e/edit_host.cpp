@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host of EditFields for the end-to-end tests of hostile texts and faults.
 //
 // Fields 1-4 (rows 2-5, column 9, length 64) start with every code 0-255,

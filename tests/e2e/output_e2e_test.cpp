@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console writes as the environment asks: the demo's help page in
 // the PC's own colours, in the terminal's palette and without colour; the
 // console host's glyphs in an 8-bit locale.

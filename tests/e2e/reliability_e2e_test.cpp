@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reliability end to end: every way out of the demo and of a crashing
 // host, Ctrl-Z, input gone, no terminal, resize storms, and hostile texts
 // that must reach the terminal only as glyphs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sign-up card example end to end: the built program on an 80x25
 // pseudo-terminal, typed at as an xterm types, read back through libvterm.
 // A hidden password never reaches the terminal: not on its screen, not in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration in the UTF-8 text mode (morvane-demo --utf8), end to
 // end: typed as a UTF-8 xterm types, read back through libvterm's cells.
 #include "demo_support.h"

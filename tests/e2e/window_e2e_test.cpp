@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration on terminals smaller than its 80x25 page: the terminal
 // shows a window of the page that follows the cursor, and the prompt after
 // the end lands below what was last visible.

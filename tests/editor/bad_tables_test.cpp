@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables a host should not hand over: no fields, tables shorter than the
 // count, fields off the screen, fields that overlap. Each has one defined
 // outcome, and none may crash or touch memory outside the tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printable characters: the class filter, overwrite and insert, and the
 // cursor's step to the right afterwards.
 #include "tests/editor/editor_fixture.h"

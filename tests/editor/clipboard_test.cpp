@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copy (Ctrl-F4) and paste (Ctrl-F5): the one-slot copy buffer, the paste
 // fitted to the field and checked against its class, and the buffer kept
 // from one call to the next.

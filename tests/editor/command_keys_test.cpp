@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command keys: moving inside a field and between fields, deleting,
 // clearing, the insert toggle, finishing, and the keys that do nothing.
 #include "tests/editor/editor_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/editor/editor_fixture.h"
 
 #include "console/key_names.h"

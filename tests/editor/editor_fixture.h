@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small fixture for driving EditFields headless: build a field table,
 // queue PC key strings, run the editor, then read the texts, the cursor and
 // the field cells back.

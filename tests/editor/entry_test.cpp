@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry (texts fitted to their fields, every field drawn, the cursor in
 // field 1) and the three ways a call ends: finished, abandoned, input lost.
 #include "tests/editor/editor_fixture.h"

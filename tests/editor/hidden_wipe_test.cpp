@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A hidden field's text leaves no copy behind: every block of memory freed
 // while EditFields runs is searched for a piece of the secret; for input
 // typed fast or pasted, so are the blocks still held once the console has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's hooks (character checks, the leave check, the enter hook), a
 // hook that misuses the editor, the table builder, a terminal paste longer
 // than its field, and mouse clicks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field kinds: hidden, upper-case, read-only and template fields, each with
 // the texts it returns, what its cells show, the cursor and the bells.
 #include "tests/editor/editor_fixture.h"

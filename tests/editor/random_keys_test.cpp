@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random keys over random field tables, checked after every key against
 // the editor's invariants and against the reference account of each key.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/editor/reference_editor.h"
 
 namespace morvane::fixture {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second, deliberately plain account of what the editor does with each
 // key, written from the editor's rules rather than from its code, for the
 // random-key test to compare against. Fields and texts count from 0 here.

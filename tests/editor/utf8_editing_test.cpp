@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor in the UTF-8 text mode: texts are UTF-8, a field is `length`
 // cells, a wide character takes two of them, and every rule of the PC mode
 // carries over cell for cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random keys over random tables in the UTF-8 text mode, checked after
 // every key: every text is well-formed UTF-8 exactly as many cells long as
 // its field, the screen's cells are the texts, and the cursor stands inside

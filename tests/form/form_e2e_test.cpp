@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // morvane-form end to end: the real command on a pseudo-terminal, its
 // standard input /dev/null and its standard output a pipe, as a script runs
 // it inside $(...); libvterm stands in for the user's terminal.

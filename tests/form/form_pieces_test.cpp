@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of morvane-form without a terminal: the command line, the
 // form file, the checks made before anything is drawn, the layout, the
 // answers' formats and the line mode's rules for an answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the bytes a program wrote: which modes it left set, and whether
 // anything but glyphs and a painter's escape sequences went out.
 #include "vterm_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 as the PC shows it: 1-31 and 127 are the IBM symbols, 128-255
 // the letters and box drawing of the standard mapping.
 #include "cp437_glyphs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's code page 437 glyphs as Unicode, kept apart from the console's
 // own table so that the tests check the console against an independent copy.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job-control shell: what bash does for a foreground job, cut down to
 // what the tests need. The program gets its own process group, made the
 // terminal's foreground group, so terminal-generated signals (Ctrl-C, Ctrl-Z,

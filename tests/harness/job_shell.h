@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job-control shell that runs the program under test: the session
 // leader of the pseudo-terminal, which starts the program as a foreground
 // job and reports on it. Runs in the child of forkpty, before and instead of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting the program on a pseudo-terminal, pumping its output, and the
 // process controls: signals, resize, hang-up, exit status, termios.
 #include "job_shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libvterm side: the emulated terminal the program paints on, the
 // properties it has no getter for, and its keyboard encoder for typing.
 #include "pty_internal.h"

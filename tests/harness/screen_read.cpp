@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading libvterm's screen back as PC cells: characters, PC colours, the
 // cursor and the current pen.
 #include "cp437_glyphs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real program on a pseudo-terminal, watched through libvterm.
 //
 // The program runs as a job under a tiny job-control shell of our own: the

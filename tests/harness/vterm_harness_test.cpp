@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The harness itself, on small shell programs whose behaviour is known.
 #include "cp437_glyphs.h"
 #include "vterm_harness.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The library as its users take it, each way checked by building and running
 # a host on it:
 #   - this build installed into a temporary prefix, and the source built as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # scripts/install-missing.sh, on this machine (which has what the tests
 # need) with PATH made to hide parts of it:
 #   - without dpkg and apt-get, the packages scripts/test.sh names are all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A one-file host built only with `pkg-config --cflags --libs morvane` (and
 // strict warnings as errors, which the public headers must pass): two fields
 // edited headless from scripted keys, the outcome printed, and the version

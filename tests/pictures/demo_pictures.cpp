@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the README's pictures: the demo's help page, a results page, the
 // page in the UTF-8 text mode with text of several scripts typed in, and a
 // form morvane-form laid out for a shell script, as SVG from the cells of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/terminal/emulator.h"
 
 #include "console/cp437.h"

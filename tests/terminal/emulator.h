@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-process terminal for renderer tests: libvterm fed with the bytes
 // the renderer writes, read back as PC cells (code page 437 codes and PC
 // colour numbers, from palette indices or the PC's exact RGB values) so that it compares directly with a ScreenModel.

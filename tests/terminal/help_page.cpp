@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/terminal/help_page.h"
 
 #include "console/screen_ops.h"

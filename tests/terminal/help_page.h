@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A screen model like the demonstration's help page, for the renderer's
 // tests.
 #pragma once

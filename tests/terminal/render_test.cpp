@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer checked by its effect: its bytes go into libvterm, and what
 // libvterm then shows must be exactly the screen model.
 #include "console/ansi_codes.h"

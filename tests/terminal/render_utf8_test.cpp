@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer in the UTF-8 text mode, checked by its effect on libvterm:
 // code points and wide characters land in the cells the model says, and no
 // control ever leaves, whatever the cells hold.

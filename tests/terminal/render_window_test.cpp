@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal smaller than the page: the window it shows follows the cursor,
 // and libvterm's cells always equal that window of the model's cells.
 #include "console/render.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal layer on a real pseudo-terminal: a child process takes the
 // terminal, the parent watches its settings, signals it and reads what it
 // wrote. The child reports through a pipe, one line per fact.

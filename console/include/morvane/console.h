@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text console: an 80x25 PC colour text screen and a PC keyboard.
 //
 // Every operation acts on one program-wide screen model. On a terminal the

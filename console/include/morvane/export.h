@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MORVANE_API marks what the library offers its hosts: every function and
 // program-wide setting the public headers declare, and the types whose
 // member functions the library defines. The library is compiled with hidden

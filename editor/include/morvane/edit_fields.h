@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EditFields: a full-screen data-entry editor over a table of text fields.
 //
 // The host describes its fields, sets the program-wide colours, and calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "signup.h"
 
 #include <morvane/console.h>

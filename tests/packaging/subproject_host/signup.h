@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's sign-up form, in a shared library of the host's own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fills in the host library's form from scripted keys and prints the result
 // with the version of MORVANE it was built with.
 #include <morvane/version.h>

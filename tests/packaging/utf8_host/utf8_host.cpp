@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host in the UTF-8 text mode, built against the installed library alone
 // (through find_package or pkg-config): it composes a typed combining mark,
 // counts a wide character as two cells and converts to code page 437, all

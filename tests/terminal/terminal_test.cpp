@@ -46,6 +46,7 @@ struct Child {
   int report = -1;  // the child's lines
   std::string output;  // what the child wrote to the terminal
   std::string lines;   // what it reported
+  termios found{};     // the terminal's settings before the child ran
 
   Child() = default;
   Child(const Child&) = delete;
@@ -82,6 +83,7 @@ void Start(Child& child, const std::function<int(int report)>& body, int rows = 
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
   if (openpty(&child.master, &child.slave, nullptr, nullptr, &ws) != 0) return;
+  tcgetattr(child.slave, &child.found);
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return;
   child.pid = fork();
@@ -209,7 +211,7 @@ TEST(Terminal, OpenThenCloseLeavesTheSettingsAsFound) {
     Say(report, CheckRaw());
     return 0;
   });
-  termios before = SettingsOf(child);
+  termios before = child.found;
   int status = Finish(child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.lines;
   EXPECT_EQ(child.lines.substr(0, 4), "raw\n") << child.lines;
@@ -233,7 +235,7 @@ TEST(Terminal, ExitWithoutCloseRestoresToo) {
     if (OpenOrSay(report) != 0) return 1;
     exit(3);
   });
-  termios before = SettingsOf(child);
+  termios before = child.found;
   int status = Finish(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
   EXPECT_EQ(Difference(before, SettingsOf(child)), "");
@@ -335,7 +337,7 @@ TEST(Terminal, AnEndingSignalRestoresThenEndsAsByDefault) {
       Say(report, "ready");
       for (;;) pause();
     });
-    termios before = SettingsOf(child);
+    termios before = child.found;
     ASSERT_TRUE(WaitForLine(child, "ready")) << child.lines;
     kill(child.pid, sig);
     int status = Finish(child);
@@ -351,7 +353,7 @@ TEST(Terminal, AFaultRestoresTheTerminalToo) {
     if (OpenOrSay(report) != 0) return 1;
     abort();
   });
-  termios before = SettingsOf(child);
+  termios before = child.found;
   int status = Finish(child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
   EXPECT_EQ(Difference(before, SettingsOf(child)), "");
@@ -524,7 +526,7 @@ TEST(Terminal, AnEndingSignalEndsTheProgramWhileItsTerminalReadsNothing) {
       Say(report, "the write returned");
       return 0;
     });
-    termios before = SettingsOf(child);
+    termios before = child.found;
     ASSERT_TRUE(WaitForLine(child, "ready")) << child.lines;
     usleep(300 * 1000);  // from here on nothing reads the terminal: the write is stuck
     auto sent = std::chrono::steady_clock::now();
@@ -615,7 +617,7 @@ TEST(Terminal, TermDumbIsRefusedAndAnUnsetTermIsNot) {
       TerminalClose();
       return 0;
     });
-    termios before = SettingsOf(child);
+    termios before = child.found;
     Finish(child);
     if (c.opens) {
       EXPECT_EQ(child.lines, "opened\n") << name;

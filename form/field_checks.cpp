@@ -71,6 +71,10 @@ bool MakePipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
 
 volatile sig_atomic_t runningCheckGroup = 0;
 
+void KillRunningCheck() {
+  if (runningCheckGroup > 0) kill(-static_cast<pid_t>(runningCheckGroup), SIGKILL);
+}
+
 Regex::~Regex() {
   if (valid) regfree(&compiled);
 }

@@ -42,6 +42,10 @@ struct CheckOutcome {
 // The process group of the check that runs now (0: none), for a signal
 // handler that must not leave it behind.
 extern volatile sig_atomic_t runningCheckGroup;
+// Kills the running check's process group, if any; safe in a signal
+// handler. A check runs in a session of its own, so a signal that ends the
+// form does not reach it by itself.
+void KillRunningCheck();
 
 CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, std::string_view text,
                       double timeoutSeconds);

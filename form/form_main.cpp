@@ -75,11 +75,26 @@ bool WantsLineMode(const FormSpec& form) {
 constexpr char kInputLost[] = "the terminal was lost";
 
 void OnHangUp(int) {
-  if (runningCheckGroup > 0) kill(-static_cast<pid_t>(runningCheckGroup), SIGKILL);
+  KillRunningCheck();
   constexpr char kLine[] = "morvane-form: the terminal was lost\n";
   ssize_t ignored = write(STDERR_FILENO, kLine, sizeof kLine - 1);
   (void)ignored;
   _exit(kExitInputLost);
+}
+
+// Ctrl-C, Ctrl-\ and SIGTERM end the form by their signal, as for any
+// command; a check still running goes with it. The console has put the
+// terminal back before this runs (it calls the handlers installed before
+// it opened), and the signal, held back while its handler runs, is let
+// through at once.
+void OnEnding(int sig) {
+  KillRunningCheck();
+  signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
 }
 
 }  // namespace
@@ -126,6 +141,9 @@ int main(int argc, char** argv) {
   }
 
   FormResult result;
+  if (!lineMode) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM}) signal(sig, OnEnding);
+  }
   if (lineMode) {
     RunLineForm(form, tty, utf8, result);
   } else if (!RunScreenForm(form, page, tty, utf8, result, error)) {

@@ -33,6 +33,7 @@ void RestoreEcho() {
 }
 
 void OnEndingWhileHidden(int sig) {
+  KillRunningCheck();
   RestoreEcho();
   signal(sig, SIG_DFL);
   raise(sig);

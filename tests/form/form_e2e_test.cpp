@@ -347,6 +347,32 @@ TEST_F(FormTest, ChecksKeepTheUserTimeOutAndRunNothingOfTheText) {
   ASSERT_TRUE(WaitExit(pty));
   EXPECT_TRUE(EndedWith(pty, "exit 1"));
 
+  // Ctrl-C while a check runs ends the form by SIGINT, and the check with it
+  // (in a session of its own, the terminal's signal would not reach it).
+  std::string interrupted = dir + "/pids-interrupted";
+  Restart();
+  ASSERT_NO_FATAL_FAILURE(StartShown({"--field", "word", "20", "Word", "--check", "word",
+                                      "echo $$ > " + interrupted + "; sleep 30 & echo $! >> " + interrupted +
+                                          "; wait"}));
+  TypeBytes(pty, "x\r");
+  auto checkStarted = [&] {
+    std::ifstream in(interrupted);
+    std::vector<pid_t> pids;
+    for (pid_t pid; in >> pid;) pids.push_back(pid);
+    return pids;
+  };
+  for (int wait = 0; wait < 250 && checkStarted().size() < 2; ++wait) usleep(20000);
+  started = checkStarted();
+  ASSERT_EQ(started.size(), 2u);
+  TypeBytes(pty, "\x03");
+  ASSERT_TRUE(WaitExit(pty)) << ScreenDump(pty);
+  EXPECT_TRUE(EndedWith(pty, "signal 2"));
+  EXPECT_TRUE(TerminalRestored(pty));
+  for (pid_t pid : started) {
+    for (int wait = 0; wait < 100 && running(pid); ++wait) usleep(20000);
+    EXPECT_FALSE(running(pid)) << "process " << pid << " of the check still runs";
+  }
+
   std::string marker = dir + "/marker";
   Restart();
   ASSERT_NO_FATAL_FAILURE(StartShown({"--field", "word", "60", "Word", "--value", "word",

@@ -12,8 +12,6 @@
 #include "output_charset.h"
 #include "unicode.h"
 
-#include <iconv.h>
-
 namespace morvane::detail {
 
 namespace {
@@ -28,17 +26,8 @@ InputCharset InputCharsetFor(const std::string& codeset) {
   iconv_t cd = iconv_open("UTF-8", codeset.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return charset;
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    char in = static_cast<char>(byte);
-    char* inPtr = &in;
-    std::size_t inLeft = 1;
-    char out[8];
-    char* outPtr = out;
-    std::size_t outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
-    bool whole = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-                 inLeft == 0 && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == 0;
-    if (!whole || outPtr == out) continue;
-    std::string_view utf8(out, static_cast<std::size_t>(outPtr - out));
+    std::string utf8 = ConvertedWhole(cd, std::string(1, static_cast<char>(byte)));
+    if (utf8.empty()) continue;
     Utf8Char ch = ReadUtf8Char(utf8);
     if (ch.valid && ch.length == utf8.size() && ch.codePoint >= kFirstHighCharacter &&
         IsPrintableChar(ch.codePoint)) {

@@ -97,6 +97,19 @@ bool StaysUtf8(std::string_view codeset) {
          name == "USASCII" || name == "646";
 }
 
+std::string ConvertedWhole(iconv_t cd, std::string_view text) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+  std::string in(text);
+  char* inPtr = in.data();
+  std::size_t inLeft = in.size();
+  char out[16];
+  char* outPtr = out;
+  std::size_t outLeft = sizeof out;
+  bool whole = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+               inLeft == 0 && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == 0;
+  return whole ? std::string(out, static_cast<std::size_t>(outPtr - out)) : std::string();
+}
+
 ByteGlyphs GlyphsFor(const std::string& codeset) {
   ByteGlyphs glyphs{};
   std::copy(kLookAlikes.begin(), kLookAlikes.end(), glyphs.begin());
@@ -104,18 +117,8 @@ ByteGlyphs GlyphsFor(const std::string& codeset) {
   if (cd == reinterpret_cast<iconv_t>(-1)) return glyphs;
   for (int code = 1; code < 256; ++code) {
     if (code >= 0x20 && code < 0x7F) continue;
-    std::string_view glyph = Cp437Glyph(static_cast<unsigned char>(code));
-    char in[4];
-    std::copy(glyph.begin(), glyph.end(), in);
-    char* inPtr = in;
-    std::size_t inLeft = glyph.size();
-    char out[8];
-    char* outPtr = out;
-    std::size_t outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
-    bool whole = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-                 inLeft == 0 && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == 0;
-    if (whole && outPtr - out == 1 && Printable(static_cast<unsigned char>(out[0]))) {
+    std::string out = ConvertedWhole(cd, Cp437Glyph(static_cast<unsigned char>(code)));
+    if (out.size() == 1 && Printable(static_cast<unsigned char>(out[0]))) {
       glyphs[static_cast<std::size_t>(code)] = out[0];
     }
   }

@@ -5,6 +5,8 @@
 
 #include "render.h"
 
+#include <iconv.h>
+
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,10 @@ std::string LocaleCodeset();
 // Whether output in `codeset` stays UTF-8: UTF-8 itself, plain ASCII (the C
 // and POSIX locales), and nothing known.
 bool StaysUtf8(std::string_view codeset);
+
+// `text` converted whole by `cd`, from a fresh shift state; "" when any of
+// it does not convert. For tables built once, character by character.
+std::string ConvertedWhole(iconv_t cd, std::string_view text);
 
 // Every glyph as one byte that `codeset` shows as printable: its own byte
 // for the glyph where it has one, otherwise an ASCII look-alike; never a

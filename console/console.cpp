@@ -4,15 +4,15 @@
 // the decoder (or by the caller's script).
 #include <morvane/console.h>
 
-#include "input_charset.h"
-#include "input_wait.h"
-#include "input_watch.h"
-#include "input_wipe.h"
-#include "key_decoder.h"
-#include "render.h"
-#include "screen_ops.h"
-#include "terminal.h"
-#include "window.h"
+#include "console/vt/input_charset.h"
+#include "console/vt/input_wait.h"
+#include "console/posix/input_watch.h"
+#include "console/keys/input_wipe.h"
+#include "console/vt/key_decoder.h"
+#include "console/vt/render.h"
+#include "console/screen/screen_ops.h"
+#include "console/posix/terminal.h"
+#include "console/screen/window.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -4,8 +4,8 @@
 #include "editor_state.h"
 #include "field_text.h"
 
-#include "console/text_mode.h"
-#include "console/unicode.h"
+#include "console/text/text_mode.h"
+#include "console/text/unicode.h"
 
 #include <morvane/console.h>
 

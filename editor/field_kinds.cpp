@@ -4,9 +4,9 @@
 #include "editor_state.h"
 #include "field_text.h"
 
-#include "console/cp437.h"
-#include "console/text_mode.h"
-#include "console/unicode.h"
+#include "console/text/cp437.h"
+#include "console/text/text_mode.h"
+#include "console/text/unicode.h"
 
 #include <morvane/console.h>
 

@@ -2,8 +2,8 @@
 // The UTF-8 mode's side of field texts: converting between UTF-8 and cells.
 #include "field_text.h"
 
-#include "console/text_mode.h"
-#include "console/unicode.h"
+#include "console/text/text_mode.h"
+#include "console/text/unicode.h"
 
 namespace morvane::detail {
 

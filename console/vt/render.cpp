@@ -40,13 +40,13 @@
 // console runs; even so a write into the terminal's last column leaves the
 // cursor's position unknown (the pending-wrap state differs between
 // terminals), and the next move is an absolute one.
-#include "render.h"
+#include "console/vt/render.h"
 
-#include "ansi_codes.h"
-#include "cp437.h"
-#include "screen_ops.h"
-#include "text_mode.h"
-#include "unicode.h"
+#include "console/vt/ansi_codes.h"
+#include "console/text/cp437.h"
+#include "console/screen/screen_ops.h"
+#include "console/text/text_mode.h"
+#include "console/text/unicode.h"
 
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include <morvane/console.h>
 
-#include "text_mode.h"
+#include "console/text/text_mode.h"
 
 namespace morvane::detail {
 

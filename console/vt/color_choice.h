@@ -2,7 +2,7 @@
 // Which colours the console sends, as the environment asks.
 #pragma once
 
-#include "ansi_codes.h"
+#include "console/vt/ansi_codes.h"
 
 namespace morvane::detail {
 

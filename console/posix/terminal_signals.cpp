@@ -28,7 +28,7 @@
 // Handlers run with every other signal held back, and call only the
 // async-signal-safe helpers of terminal_state.h plus sigaction(),
 // sigprocmask(), sigaltstack() and raise().
-#include "terminal_state.h"
+#include "console/posix/terminal_state.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

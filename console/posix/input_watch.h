@@ -17,8 +17,8 @@
 // of a program that is soon back for them never pass through it.
 #pragma once
 
-#include "key_decoder.h"
-#include "signal_keys.h"
+#include "console/vt/key_decoder.h"
+#include "console/vt/signal_keys.h"
 
 #include <cstddef>
 #include <string_view>

@@ -3,7 +3,7 @@
 // 437 glyphs in it.
 #pragma once
 
-#include "render.h"
+#include "console/vt/render.h"
 
 #include <iconv.h>
 

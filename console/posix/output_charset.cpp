@@ -7,9 +7,9 @@
 // as one byte: iconv finds the character set's own byte for it, and a glyph
 // it lacks (or only has as a control or a multibyte sequence, which could
 // be shown two cells wide) is written as a readable ASCII look-alike.
-#include "output_charset.h"
+#include "console/posix/output_charset.h"
 
-#include "cp437.h"
+#include "console/text/cp437.h"
 
 #include <iconv.h>
 #include <langinfo.h>

@@ -12,7 +12,7 @@
 // page and never moves.
 #pragma once
 
-#include "render.h"
+#include "console/vt/render.h"
 
 #include <morvane/console.h>
 

@@ -5,7 +5,7 @@
 // CP437.TXT). 0x01-0x1F and 0x7F are the IBM symbols the PC shows for
 // control codes (first choice of console-data's cp437.sfm), since a text
 // cell holds a glyph, never a control. NUL shows as a blank.
-#include "cp437.h"
+#include "console/text/cp437.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The window a smaller terminal shows of the page: where it stands, and
 // what the terminal shows after it moved.
-#include "window.h"
+#include "console/screen/window.h"
 
-#include "screen_ops.h"
-#include "text_mode.h"
-#include "unicode.h"
+#include "console/screen/screen_ops.h"
+#include "console/text/text_mode.h"
+#include "console/text/unicode.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,9 +5,9 @@
 // What the model keeps true, and the renderer relies on: every right half
 // follows the left half of its wide character, in the same colours, and
 // every wide character is followed by its right half.
-#include "cp437.h"
-#include "screen_ops.h"
-#include "unicode.h"
+#include "console/text/cp437.h"
+#include "console/screen/screen_ops.h"
+#include "console/text/unicode.h"
 
 #include <morvane/console.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "input_wait.h"
+#include "console/vt/input_wait.h"
 
 #include <algorithm>
 #include <charconv>

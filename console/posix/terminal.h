@@ -4,8 +4,8 @@
 // switch on while running, signals, and restoring everything on every way out.
 #pragma once
 
-#include "key_decoder.h"
-#include "render.h"
+#include "console/vt/key_decoder.h"
+#include "console/vt/render.h"
 
 #include <string>
 #include <string_view>

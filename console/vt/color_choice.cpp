@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The colour mode from MORVANE_COLORS, NO_COLOR and COLORTERM.
-#include "color_choice.h"
+#include "console/vt/color_choice.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -27,12 +27,12 @@
 //   rxvt's `CSI n $` (Shift), whose '$' is an intermediate byte;
 //   `CSI 1;5R` is Ctrl-F3, not a cursor position report: the console never
 //   asks for the position, and only `CSI ? r;c R` is treated as a report.
-#include "key_decoder.h"
+#include "console/vt/key_decoder.h"
 
-#include "input_charset.h"
-#include "key_tables.h"
-#include "text_mode.h"
-#include "unicode.h"
+#include "console/vt/input_charset.h"
+#include "console/vt/key_tables.h"
+#include "console/text/text_mode.h"
+#include "console/text/unicode.h"
 
 #include <morvane/console.h>
 

@@ -4,14 +4,14 @@
 // PC codes follow the BIOS keyboard services (scan code in the high byte
 // for extended keys). Sequences follow xterm's "PC-Style Function Keys" and
 // the variants other terminals send; each group names its terminal.
-#include "key_tables.h"
+#include "console/vt/key_tables.h"
 
 #include <array>
 #include <cstddef>
 #include <span>
 
-#include "cp437.h"
-#include "text_mode.h"
+#include "console/text/cp437.h"
+#include "console/text/text_mode.h"
 
 namespace morvane::detail {
 namespace {

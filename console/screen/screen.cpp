@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The 80x25 screen model and the operations that act on it.
-#include "screen_ops.h"
+#include "console/screen/screen_ops.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Builders for the escape sequences listed in ansi_codes.h.
-#include "ansi_codes.h"
+#include "console/vt/ansi_codes.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <optional>
 
-#include "key_decoder.h"
+#include "console/vt/key_decoder.h"
 
 namespace morvane::detail {
 

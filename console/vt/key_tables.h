@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "key_decoder.h"
+#include "console/vt/key_decoder.h"
 
 namespace morvane::detail {
 

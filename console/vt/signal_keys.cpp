@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "signal_keys.h"
+#include "console/vt/signal_keys.h"
 
-#include "key_tables.h"
+#include "console/vt/key_tables.h"
 
 #include <signal.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Unicode helpers on top of utf8proc.
-#include "unicode.h"
+#include "console/text/unicode.h"
 
 #include <utf8proc.h>
 

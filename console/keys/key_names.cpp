@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Names of PC key strings, for test messages and key-code debugging.
-#include "key_names.h"
+#include "console/keys/key_names.h"
 
 #include <cstdio>
 

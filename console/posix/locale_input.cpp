@@ -7,10 +7,10 @@
 // where it would be dropped as a bad byte or, with the next one, make some
 // other character. iconv builds the table once, from the same locale the
 // output side draws for.
-#include "input_charset.h"
+#include "console/vt/input_charset.h"
 
-#include "output_charset.h"
-#include "unicode.h"
+#include "console/posix/output_charset.h"
+#include "console/text/unicode.h"
 
 namespace morvane::detail {
 

@@ -10,10 +10,10 @@
 // wake pipe; a release or a resume wakes it. After a release it first
 // waits kGraceMs: a program back for its next key within that never meets
 // the watcher at all, so typing and pasting run as without it.
-#include "input_watch.h"
+#include "console/posix/input_watch.h"
 
-#include "input_wait.h"
-#include "terminal_state.h"
+#include "console/vt/input_wait.h"
+#include "console/posix/terminal_state.h"
 
 #include <fcntl.h>
 #include <poll.h>

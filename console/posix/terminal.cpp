@@ -28,12 +28,12 @@
 // stays on the screen after the program ends. Nothing here asks the
 // terminal for an answer, so no answer can ever reach the shell after us;
 // a terminal without the kitty protocol ignores its push and pop.
-#include "terminal.h"
+#include "console/posix/terminal.h"
 
-#include "color_choice.h"
-#include "input_watch.h"
-#include "output_charset.h"
-#include "terminal_state.h"
+#include "console/vt/color_choice.h"
+#include "console/posix/input_watch.h"
+#include "console/posix/output_charset.h"
+#include "console/posix/terminal_state.h"
 
 #include <morvane/console.h>
 

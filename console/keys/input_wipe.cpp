@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The one wipe the console's input buffers use (input_wipe.h).
-#include "input_wipe.h"
+#include "console/keys/input_wipe.h"
 
 #include <string.h>
 

@@ -3,7 +3,7 @@
 // terminal is known to show, with the fewest cursor moves and colour changes.
 #pragma once
 
-#include "ansi_codes.h"
+#include "console/vt/ansi_codes.h"
 
 #include <morvane/console.h>
 

@@ -14,7 +14,7 @@
 
 #include <cstddef>
 
-#include "signal_keys.h"
+#include "console/vt/signal_keys.h"
 
 namespace morvane::detail {
 

@@ -4,8 +4,7 @@
 #include "editor_state.h"
 #include "field_text.h"
 
-#include "console/text/text_mode.h"
-#include "console/text/unicode.h"
+#include "console/text.h"
 
 #include <morvane/console.h>
 

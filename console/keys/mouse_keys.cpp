@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Mouse clicks as key strings of their own (switching reporting on is in
-// console.cpp, beside the decoder state it sets).
-#include <morvane/console.h>
+// Mouse clicks as key strings of their own (the back end switches the
+// terminal's reporting on and off).
+#include <morvane/console_types.h>
 
 namespace morvane {
 

@@ -7,7 +7,7 @@
 // where it would be dropped as a bad byte or, with the next one, make some
 // other character. iconv builds the table once, from the same locale the
 // output side draws for.
-#include "console/vt/input_charset.h"
+#include "console/posix/locale_input.h"
 
 #include "console/posix/output_charset.h"
 #include "console/text/unicode.h"

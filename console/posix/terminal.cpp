@@ -35,7 +35,7 @@
 #include "console/posix/output_charset.h"
 #include "console/posix/terminal_state.h"
 
-#include <morvane/console.h>
+#include <morvane/console_types.h>
 
 #include <fcntl.h>
 #include <limits.h>
@@ -73,8 +73,6 @@ constexpr int kWriteStallMs = 1000;
 // The same for the writes of the signal handlers: a program told to end
 // must end, even on a terminal that has stopped reading.
 constexpr int kHandlerWriteMs = 100;
-
-bool atExitRegistered = false;
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -203,12 +201,13 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-// `exit()` restores the terminal too, but only in the process that opened
-// it: a forked child that exits must not give its parent's terminal back.
+bool atExitRegistered = false;
+
+// `exit()` restores the terminal too (after the facade's own handler has
+// brought the screen up to date), but only in the process that opened it: a
+// forked child that exits must not give its parent's terminal back.
 void CloseAtExit() {
-  if (!OwnsTerminal()) return;
-  CloseConsole();
-  TerminalClose();
+  if (OwnsTerminal()) TerminalClose();
 }
 
 void OpenWakePipe() {
@@ -430,6 +429,7 @@ bool OpenOn(int inFd, int outFd, std::string* error) {
     atExitRegistered = true;
     std::atexit(CloseAtExit);
   }
+
   return true;
 }
 

@@ -3,7 +3,7 @@
 // terminal: the facade applies them to the program's one model.
 #pragma once
 
-#include <morvane/console.h>
+#include <morvane/console_types.h>
 
 #include "console/text/text_mode.h"
 

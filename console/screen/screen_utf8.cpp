@@ -9,17 +9,9 @@
 #include "console/screen/screen_ops.h"
 #include "console/text/unicode.h"
 
-#include <morvane/console.h>
-
-namespace morvane {
-
-TextMode CurrentTextMode() { return detail::textMode; }
-
-}  // namespace morvane
+#include <morvane/console_types.h>
 
 namespace morvane::detail {
-
-TextMode textMode = TextMode::PcCodePage;
 
 namespace {
 

@@ -77,11 +77,6 @@ bool PlaceWindow(const ScreenModel& want, ShownState& shown) {
   return true;
 }
 
-void RenderWindow(ScreenModel& want, ShownState& shown, const TerminalCaps& caps, std::string& out) {
-  if (PlaceWindow(want, shown)) MarkAllTouched(want);
-  RenderChanges(want, shown, caps, out);
-}
-
 std::string ClickThroughWindow(std::string key, const ShownState& shown) {
   std::optional<MouseClick> click = ParseMouseClick(key);
   if (!click || (shown.top == 1 && shown.left == 1)) return key;

@@ -12,9 +12,9 @@
 // page and never moves.
 #pragma once
 
-#include "console/vt/render.h"
+#include "console/screen/shown_state.h"
 
-#include <morvane/console.h>
+#include <morvane/console_types.h>
 
 #include <string>
 
@@ -27,10 +27,6 @@ namespace morvane::detail {
 // What the terminal shows is carried along, so that an update after a move
 // repaints only the cells whose content changed. True when it moved.
 bool PlaceWindow(const ScreenModel& want, ShownState& shown);
-
-// RenderChanges through the window: places it, and after a move looks at
-// every cell it shows, not only the touched ones.
-void RenderWindow(ScreenModel& want, ShownState& shown, const TerminalCaps& caps, std::string& out);
 
 // A mouse key (MouseClickKey) reported at a terminal position, as the click
 // on the page cell the window shows there; any other key as it is.

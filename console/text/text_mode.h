@@ -3,7 +3,7 @@
 // (morvane::SetTextMode sets it).
 #pragma once
 
-#include <morvane/console.h>
+#include <morvane/console_types.h>
 
 namespace morvane::detail {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The characters an 8-bit locale's terminal types, as code points.
+// The characters an 8-bit locale's terminal types, as code points: the
+// table the key decoder reads (posix/locale_input.h builds it).
 #pragma once
 
 #include <array>
-#include <string>
 
 namespace morvane::detail {
 
@@ -14,13 +14,5 @@ namespace morvane::detail {
 struct InputCharset {
   std::array<char32_t, 128> high{};
 };
-
-// The table for `codeset` (an iconv name such as "ISO-8859-1"); every byte
-// 0 for a set iconv does not know.
-InputCharset InputCharsetFor(const std::string& codeset);
-
-// The table for the locale's character set, built once; nullptr where the
-// terminal types UTF-8 (the same choice as for output: output_charset.h).
-const InputCharset* InputCharsetForLocale();
 
 }  // namespace morvane::detail

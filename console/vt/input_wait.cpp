@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The waits that settle what the terminal has begun to send (input_wait.h).
 #include "console/vt/input_wait.h"
 
 #include <algorithm>

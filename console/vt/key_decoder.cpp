@@ -34,7 +34,7 @@
 #include "console/text/text_mode.h"
 #include "console/text/unicode.h"
 
-#include <morvane/console.h>
+#include <morvane/console_types.h>
 
 #include <algorithm>
 

@@ -45,6 +45,7 @@
 #include "console/vt/ansi_codes.h"
 #include "console/text/cp437.h"
 #include "console/screen/screen_ops.h"
+#include "console/screen/window.h"
 #include "console/text/text_mode.h"
 #include "console/text/unicode.h"
 
@@ -611,6 +612,11 @@ void RenderChanges(ScreenModel& want, ShownState& shown, const TerminalCaps& cap
                    std::string& out) {
   Render(want, want.changed, shown, caps, out);
   ForgetTouched(want);
+}
+
+void RenderWindow(ScreenModel& want, ShownState& shown, const TerminalCaps& caps, std::string& out) {
+  if (PlaceWindow(want, shown)) MarkAllTouched(want);
+  RenderChanges(want, shown, caps, out);
 }
 
 }  // namespace morvane::detail

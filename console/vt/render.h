@@ -3,9 +3,10 @@
 // terminal is known to show, with the fewest cursor moves and colour changes.
 #pragma once
 
+#include "console/screen/shown_state.h"
 #include "console/vt/ansi_codes.h"
 
-#include <morvane/console.h>
+#include <morvane/console_types.h>
 
 #include <array>
 
@@ -25,32 +26,6 @@ struct TerminalCaps {
   const ByteGlyphs* glyphs = nullptr;
 };
 
-// A shown cell of a colour no model cell has: the terminal shows the cell
-// in its default colours, or nothing is known about it.
-inline constexpr Cell kUnknownCell{0, 0xFF, 0xFF};
-
-// What the terminal is known to show. `valid` false means nothing is known
-// (start, resize, resume): the next render repaints everything.
-struct ShownState {
-  bool valid = false;
-  int rows = kScreenRows;  // the terminal's size
-  int cols = kScreenCols;
-  // The page cell at the terminal's top left: the window a terminal smaller
-  // than the page shows of it (window.h). `cells` and the cursor are kept in
-  // page positions, as the window shows them.
-  int top = 1;
-  int left = 1;
-  std::array<Cell, kScreenRows * kScreenCols> cells{};
-  int cursorRow = 0;  // 0: unknown (also after a write in the last column)
-  int cursorCol = 0;
-  int fg = -1;  // -1: unknown
-  int bg = -1;
-  int visible = -1;
-  int shapeTop = -1;
-  int shapeBottom = -1;
-  unsigned long bellCount = 0;
-};
-
 // Appends to `out` the bytes that make the terminal show `want`, and
 // updates `shown` to match: the part of the page in the window `shown.top`,
 // `shown.left` as large as the terminal; cells outside it are skipped, and a
@@ -65,5 +40,10 @@ void RenderDiff(const ScreenModel& want, ShownState& shown, const TerminalCaps& 
 // change to its cells since went through the operations that mark them.
 void RenderChanges(ScreenModel& want, ShownState& shown, const TerminalCaps& caps,
                    std::string& out);
+
+// RenderChanges through the window a smaller terminal shows of the page
+// (screen/window.h): places it, and after a move looks at every cell it
+// shows, not only the touched ones.
+void RenderWindow(ScreenModel& want, ShownState& shown, const TerminalCaps& caps, std::string& out);
 
 }  // namespace morvane::detail

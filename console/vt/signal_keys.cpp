@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Finding typed signal keys in terminal input (signal_keys.h).
 #include "console/vt/signal_keys.h"
 
 #include "console/vt/key_tables.h"

@@ -11,6 +11,7 @@
 #include "tests/editor/reference_editor.h"
 
 #include "console/screen/window.h"
+#include "console/vt/render.h"
 #include "editor/editor_state.h"
 #include "tests/terminal/emulator.h"
 

@@ -33,19 +33,31 @@ void TakeOptions(Field& f, const FieldOptions& o) {
   }
 }
 
-// The fields the tables really describe, moved onto the screen.
+// Whether the tables hold the `count` fields they describe: none of the
+// six is shorter than count + 1 and, where the tables came as one
+// FieldTable, all six have one size.
+bool TablesHold(const std::vector<std::int16_t>& row, const std::vector<std::int16_t>& col,
+                int count, const std::vector<std::int16_t>& escLocked,
+                const std::vector<std::string>& item, const std::vector<std::int16_t>& length,
+                const std::vector<std::int16_t>& inputClass, bool oneSize) {
+  const std::size_t sizes[] = {row.size(), col.size(), escLocked.size(), item.size(), length.size(),
+                               inputClass.size()};
+  auto needed = static_cast<std::size_t>(count) + 1;
+  if (oneSize && std::any_of(std::begin(sizes), std::end(sizes), [&](std::size_t s) { return s != sizes[0]; })) {
+    return false;
+  }
+  return std::all_of(std::begin(sizes), std::end(sizes), [&](std::size_t s) { return s >= needed; });
+}
+
+// The fields of tables that hold them all, moved onto the screen.
 std::vector<Field> UsableFields(const std::vector<std::int16_t>& row,
                                 const std::vector<std::int16_t>& col, int count,
                                 const std::vector<std::int16_t>& escLocked,
-                                const std::vector<std::string>& item,
                                 const std::vector<std::int16_t>& length,
                                 const std::vector<std::int16_t>& inputClass,
                                 const std::vector<FieldOptions>* options) {
-  std::size_t smallest = std::min({row.size(), col.size(), escLocked.size(), item.size(),
-                                   length.size(), inputClass.size()});
-  int usable = std::min<long long>(count, static_cast<long long>(smallest) - 1);
-  std::vector<Field> fields(static_cast<std::size_t>(std::max(usable, 0)) + 1);
-  for (int n = 1; n <= usable; ++n) {
+  std::vector<Field> fields(static_cast<std::size_t>(count) + 1);
+  for (int n = 1; n <= count; ++n) {
     Field& f = fields[n];
     f.row = std::clamp<int>(row[n], 1, kScreenRows);
     f.col = std::clamp<int>(col[n], 1, kScreenCols);
@@ -322,10 +334,12 @@ EditResult Edit(const std::vector<std::int16_t>& row, const std::vector<std::int
                 const std::vector<std::int16_t>& inputClass,
                 const std::vector<FieldOptions>* options) {
   if (editing) return EditResult::Abandoned;  // called from a hook: nothing touched
-  Editor ed{{}, item, 0, {}, editorSettings, {}, {}, 1, 1, false, false, false, -1, {}};
-  ed.fields = UsableFields(row, col, count, escLocked, item, length, inputClass, options);
-  ed.count = static_cast<int>(ed.fields.size()) - 1;
-  if (ed.count < 1) return EditResult::Finished;
+  if (count < 1) return EditResult::Finished;  // an empty form
+  if (!TablesHold(row, col, count, escLocked, item, length, inputClass, options != nullptr)) {
+    return EditResult::BadTable;
+  }
+  Editor ed{{}, item, count, {}, editorSettings, {}, {}, 1, 1, false, false, false, -1, {}};
+  ed.fields = UsableFields(row, col, count, escLocked, length, inputClass, options);
   LinkClassChecks(ed);
   return RunEditor(ed);
 }
@@ -345,7 +359,7 @@ EditResult EditFields(FieldTable& t) {
   return detail::Edit(t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass, &t.options);
 }
 
-int FieldTable::Add(int fieldRow, int fieldCol, int fieldLength, int fieldClass, std::string text,
+std::size_t FieldTable::Add(int fieldRow, int fieldCol, int fieldLength, int fieldClass, std::string text,
                     FieldOptions fieldOptions, int fieldEscLocked) {
   // `count` is 16 bits: a field past the last number it holds is refused,
   // the table left as it was.
@@ -364,7 +378,7 @@ int FieldTable::Add(int fieldRow, int fieldCol, int fieldLength, int fieldClass,
   item[n] = std::move(text);
   options[n] = std::move(fieldOptions);
   count = static_cast<std::int16_t>(n);
-  return n;
+  return static_cast<std::size_t>(n);
 }
 
 }  // namespace morvane

@@ -12,6 +12,7 @@ void PrintTo(EditResult result, std::ostream* os) {
     case EditResult::Abandoned: *os << "Abandoned"; return;
     case EditResult::InputLost: *os << "InputLost"; return;
     case EditResult::TimedOut: *os << "TimedOut"; return;
+    case EditResult::BadTable: *os << "BadTable"; return;
   }
   *os << "EditResult(" << static_cast<int>(result) << ")";
 }

@@ -25,6 +25,7 @@
 // example headless, for tests).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -147,6 +148,8 @@ enum class EditResult {
   InputLost,  // the console's input is gone (hang-up, end of input, an
               // exhausted headless script): texts as they stood, padded
   TimedOut,   // editorSettings.timeLimitMs ran out: texts as they stood, padded
+  BadTable,   // the tables do not hold `count` fields (see EditFields below):
+              // nothing drawn, no key read, the texts untouched
 };
 
 // What a field is beside its class, set per field in FieldTable::options.
@@ -207,12 +210,13 @@ struct MORVANE_API FieldTable {
   std::vector<FieldOptions> options;
 
   // Appends a field after the last one (making slot 0 first when the table
-  // is empty) and returns its number. Every table, `options` included, is
-  // sized to match, so `options[n]` may be set after the call. A table
-  // already holding 32,767 fields (the most `count` holds) takes no more:
-  // Add returns 0 and leaves every table and `count` as they were.
-  int Add(int row, int col, int length, int inputClass = AnyText, std::string text = {},
-          FieldOptions fieldOptions = {}, int escLocked = 0);
+  // is empty) and returns its number, an index for the tables as it stands
+  // (`item[table.Add(...)]`). Every table, `options` included, is sized to
+  // match, so `options[n]` may be set after the call. A table already
+  // holding 32,767 fields (the most `count` holds) takes no more: Add
+  // returns 0 and leaves every table and `count` as they were.
+  std::size_t Add(int row, int col, int length, int inputClass = AnyText, std::string text = {},
+                  FieldOptions fieldOptions = {}, int escLocked = 0);
 };
 
 // Edits the fields and returns how editing ended. The seven arguments are
@@ -234,11 +238,14 @@ struct MORVANE_API FieldTable {
 // length, and is refused with the bell when it holds a character the field
 // would not accept if typed.
 //
-// Bad tables are not an error, and nothing undefined happens:
-// - `count` below 1, or tables too short for `count`: only the fields 1..n
-//   that every table holds are edited (n = the smallest size minus 1); with
-//   none, EditFields returns Finished at once, touching neither screen nor
-//   keyboard nor texts.
+// Bad tables, and nothing undefined happens:
+// - `count` below 1: an empty form; EditFields returns Finished at once,
+//   touching neither screen nor keyboard nor texts.
+// - A table that does not hold `count` fields: `row`, `col`, `escLocked`,
+//   `item`, `length` or `inputClass` shorter than count + 1, or, for a
+//   FieldTable, those six of different sizes (FieldTable::Add keeps them
+//   one size). EditFields returns BadTable at once, touching neither
+//   screen nor keyboard nor texts. `options` may be empty or shorter.
 // - A field off the screen is moved onto it (row clamped to 1-25, column to
 //   1-80) and its length clamped to 1 .. 81 - column; texts then follow the
 //   clamped length. The host's tables are never changed, only `item`.

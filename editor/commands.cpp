@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The command keys: one chain of tests on the key code, tried in order.
-// Backspace (8) turns into Del (83) and Ctrl-F10 (103) into Enter (13) and
-// let the chain run on; every other row that acts ends the chain.
+// Tab (9) and Shift-Tab (scan code 15) turn into Down (80) and Up (72)
+// where the host asks for it, Backspace (8) into Del (83) and Ctrl-F10
+// (103) into Enter (13), and let the chain run on; every other row that
+// acts ends the chain.
 #include "editor_state.h"
 #include "field_text.h"
 
@@ -133,6 +135,15 @@ ChainOutcome RunCommandChain(Editor& ed) {
   const Field& f = ed.current();
   int& key = st.KeyCode;
 
+  // Tab and Shift-Tab, where the host asks: on as Down and Up. Ctrl-O,
+  // an ordinary 15, stays without meaning.
+  if (ed.settings.tabMovesBetweenFields) {
+    if (key == kTab) {
+      key = kDown;
+    } else if (key == kShiftTab && st.extendedKey) {
+      key = kUp;
+    }
+  }
   // Backspace: one column left, then on as Del of the character there.
   if (key == kBackspace && st.cursorColumn > f.FirstColumn()) {
     st.cursorColumn = f.IsTemplate() ? PreviousColumn(f, st.cursorColumn) : PreviousCharColumn(ed);

@@ -281,6 +281,7 @@ EditResult RunEditor(Editor& ed) {
       }
     }
     st.KeyCode = static_cast<unsigned char>(key.front());
+    st.extendedKey = false;
     int stored = ed.lastStored;  // only the next key may build on it
     ed.lastStored = -1;
 
@@ -319,6 +320,7 @@ EditResult RunEditor(Editor& ed) {
       st.KeyCode = kRight;
     } else if (st.KeyCode == 0) {
       st.KeyCode = static_cast<unsigned char>(key.back());  // the scan code
+      st.extendedKey = true;
     }
     if (RunCommandChain(ed) == ChainOutcome::Finish && FinishAllowed(ed)) {
       FinishPass(ed);

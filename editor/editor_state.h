@@ -21,7 +21,9 @@ enum KeyCodes : int {
   kCtrlD = 4,
   kCtrlE = 5,
   kBackspace = 8,
+  kTab = 9,
   kEnter = 13,
+  kShiftTab = 15,  // the scan code; as an ordinary key, 15 is Ctrl-O
   kCtrlS = 19,
   kCtrlX = 24,
   kEsc = 27,
@@ -84,6 +86,7 @@ struct EditorState {
   int cursorTop = 6;     // cursor shape: 6-7 overwrite, 4-7 insert
   int cursorBottom = 7;
   int KeyCode = 0;
+  bool extendedKey = false;  // KeyCode is the scan code of a NUL-led key string
 };
 
 // Everything a key handler works on. `fields` and `item` are indexed from 1.

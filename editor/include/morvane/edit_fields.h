@@ -10,7 +10,8 @@
 //   Keys          Right/Ctrl-D, Left/Ctrl-S   one column right / left
 //                 Home, End                   first / after last non-blank
 //                 Ctrl-Home, Ctrl-End         first / last column
-//                 Down/Ctrl-X, Up/Ctrl-E      next / previous field
+//                 Down/Ctrl-X, Up/Ctrl-E      next / previous field (also
+//                                             Tab, Shift-Tab: see EditorSettings)
 //                 Enter                       next field; finishes in the last
 //                 PgDn, PgUp                  last / first field
 //                 Del, Backspace              delete here / to the left
@@ -106,14 +107,14 @@ struct MORVANE_API EditorSettings {
   std::map<int, std::function<bool(char32_t)>> inputClasses = {};
 
   // Called when the user tries to leave field `field` (Up, Down, Enter,
-  // PgUp, PgDn, a click on another field) with its text as it stands, its
-  // trailing blanks left out (a view of the editor's own text, valid during
-  // the call). Returning false keeps the cursor where it was and rings the
-  // bell; a message the check drew stays on the screen. On finishing (Enter
-  // in the last field, Ctrl-F10) every field's check runs in field order
-  // and the first field that fails becomes current instead. Esc, and a key
-  // that stays in the same field, are never checked; read-only fields
-  // never are.
+  // PgUp, PgDn, Tab and Shift-Tab where they move, a click on another
+  // field) with its text as it stands, its trailing blanks left out (a view
+  // of the editor's own text, valid during the call). Returning false
+  // keeps the cursor where it was and rings the bell; a message the check
+  // drew stays on the screen. On finishing (Enter in the last field,
+  // Ctrl-F10) every field's check runs in field order and the first field
+  // that fails becomes current instead. Esc, and a key that stays in the
+  // same field, are never checked; read-only fields never are.
   std::function<bool(int field, std::string_view text)> leaveCheck = {};
 
   // Called when field `field` becomes current, the first one included (for
@@ -123,6 +124,12 @@ struct MORVANE_API EditorSettings {
   // Called when a key arrives, before the editor acts on it (to take down
   // a message a check showed, say).
   std::function<void()> keyHook = {};
+
+  // Tab and Shift-Tab act as Down and Up: the next and the previous field,
+  // the leave check included (Tab never finishes, as Down does not). Off,
+  // they do nothing. Ctrl-O, which a PC sends as the same number as
+  // Shift-Tab's scan code, does nothing either way.
+  bool tabMovesBetweenFields = false;
 
   // How long the form may be shown, in milliseconds, before EditFields
   // gives up with EditResult::TimedOut (texts as they stood, padded);

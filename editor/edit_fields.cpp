@@ -165,11 +165,14 @@ void FinishPass(Editor& ed) {
   for (int n = 1; n <= ed.count; ++n) {
     std::string& text = ed.item[n];
     const Field& f = ed.fields[n];
-    if (!f.slots.empty() && std::all_of(f.slotBytes.begin(), f.slotBytes.end(), [&](std::size_t at) {
-          return at >= text.size() || text[at] == ' ' || text[at] == '\0';
-        })) {
-      text.clear();
-      continue;
+    if (!f.slots.empty()) {
+      std::u32string slots = GatherSlots(f, text);
+      bool blank = std::all_of(slots.begin(), slots.end(), [](char32_t c) { return c == ' ' || c == 0; });
+      if (f.hidden) Wipe(slots);
+      if (blank) {
+        text.clear();
+        continue;
+      }
     }
     std::replace(text.begin(), text.end(), '\0', ' ');
     text.erase(text.find_last_not_of(' ') + 1);

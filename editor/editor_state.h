@@ -61,14 +61,11 @@ struct Field {
   bool readOnly = false;
   // A template: one pattern character per cell (a code page 437 code, or a
   // code point with a wide one's second cell kWideRightHalf), and the
-  // offsets of the slots in order. Its text's bytes have one fixed layout,
-  // since a slot holds one ASCII byte in the UTF-8 mode: `frame` is the
-  // text with every slot blank, `slotBytes` where each slot's byte is. All
-  // empty for a plain field.
+  // offsets of the slots in order; its text is always `length` cells, the
+  // fixed ones the pattern's, each slot one cell. Both empty for a plain
+  // field.
   std::u32string pattern;
   std::vector<int> slots;
-  std::string frame;
-  std::vector<std::size_t> slotBytes;
   std::function<bool(char32_t)> accepts;                     // the field's own check
   const std::function<bool(char32_t)>* classCheck = nullptr;  // its host class's
   int last() const { return col + length - 1; }  // the field's last column
@@ -144,35 +141,56 @@ enum class CharOutcome {
 CharOutcome EnterCharacter(Editor& ed, char32_t c);
 
 // A template's pattern for field `f` (its length set): cut to the length
-// between characters, the rest 'X' slots, and its text's layout.
+// between characters, the rest 'X' slots.
 void TakeTemplate(Field& f, std::string_view given);
 // Whether `text` has the template's layout: its fixed characters in place
-// and one ASCII byte in each slot. `partly` (a copied text): it may run on,
-// or end early in slots after its last fixed character.
+// and in each slot one cell that the slot may keep (SlotKeeps). `partly` (a
+// copied text): it may run on, or end early in slots after its last fixed
+// character.
 bool InTemplateShape(const Field& f, const std::string& text, bool partly = false);
-// Fits a text to its template, as on entry: slot by slot, cell by cell, a
-// character beyond ASCII in the UTF-8 mode a blank. False when the text
-// already had the template's layout (then nothing changed).
+// Fits a text to its template, as on entry: slot by slot, cell by cell (in
+// the UTF-8 mode composed first), a character a slot may not keep a blank.
+// False when the text already had the template's layout (then nothing
+// changed).
 bool FitTemplate(const Field& f, std::string& text);
+// Whether a template's slot at cell `offset` may keep `c` from a starting
+// or copied text: any byte in the PC mode and any ASCII character, as
+// ever; beyond ASCII a character of one cell that the field's class and
+// the slot would take typed.
+bool SlotKeeps(const Field& f, int offset, char32_t c);
 
-// A template's slot characters in order, and the way back into its cells;
-// Scatter refuses (false, nothing changed) slots that do not take theirs.
-// The text has the template's layout.
-std::string GatherSlots(const Field& f, const std::string& text);
-bool ScatterSlots(const Field& f, const std::string& slots, std::string& text);
+// A template's slot characters in order (code page 437 codes or code
+// points), and the way back into its cells; Scatter refuses (false,
+// nothing changed) slots that do not take theirs. The text has the
+// template's layout. A hidden template's slots are the caller's to wipe.
+std::u32string GatherSlots(const Field& f, const std::string& text);
+bool ScatterSlots(const Field& f, const std::u32string& slots, std::string& text);
 
 // Applies `edit` to a template's slots (the cursor on slot k) as if they
 // were one field's text and puts them back, redrawn; refused with the bell
 // (false, nothing changed) when a slot would hold a character it does not
 // take.
-bool EditSlots(Editor& ed, const std::function<void(std::string& slots, std::size_t k)>& edit);
+bool EditSlots(Editor& ed, const std::function<void(std::u32string& slots, std::size_t k)>& edit);
 
 // Overwrites a string's whole buffer before clearing it: for every copy of
 // a hidden text the editor makes.
 void Wipe(std::string& s);
+void Wipe(std::u32string& s);
 // Gives a hidden text room for `bytes` in a buffer of its own, the old one
 // wiped, so that no later edit moves it (leaving a copy behind).
 void MakeRoom(std::string& text, std::size_t bytes);
+// The room a hidden text of field length `length` is given: enough for
+// every edit of it.
+std::size_t HiddenRoom(int length);
+// Sets a hidden text to `from` in its own buffer.
+void AssignSecret(std::string& text, std::string_view from, int length);
+// A hidden text (UTF-8 mode) made well-formed and composed (NFC) in place,
+// through buffers that are wiped; and the composition of one character
+// with a combining mark the same way (0: none).
+void ComposeSecret(std::string& text);
+char32_t ComposeSecretPair(char32_t base, char32_t mark);
+// Fits a hidden text to its field in the UTF-8 mode (see FitText).
+bool FitSecret(const Field& f, std::string& text, bool again);
 
 // Hooks. LeaveAllowed runs the leave check of the current field; MakeCurrent
 // moves to `field` with the cursor in `column` and runs the enter hook.
@@ -212,9 +230,10 @@ char32_t MaskCode(char32_t glyph);
 
 // Fits a text to its field as entry does: cut or padded to the length, a
 // template's fixed cells set; in the UTF-8 mode well-formed, composed and
-// cut between characters, an ASCII field's other characters blanked. A
-// hidden text gets room for an insert first, so that no later edit moves
-// it (leaving a copy behind). False when the text was fitted already.
+// cut between characters, and in a hidden field each character beyond
+// ASCII that its class does not take blanked. A hidden text gets room for
+// every edit first, so that no later edit moves it (leaving a copy
+// behind). False when the text was fitted already.
 // `again`: a text the editor has fitted before, which a hook may have
 // changed; one still well-formed and exactly the field's cells is left as
 // it is (not composed again).
@@ -223,9 +242,6 @@ bool FitText(const Field& f, std::string& text, bool again = false);
 // fitted again, a field whose text that changed redrawn, and the cursor
 // kept off a wide character's right half.
 void RefitTexts(Editor& ed);
-// In the UTF-8 mode: every character beyond ASCII in `text` becomes blanks,
-// one per cell it took, in place (the text only shrinks).
-void KeepAsciiAlone(std::string& text);
 
 // Where the cursor goes for one character right or left of it, and the
 // column of the character a cell belongs to (a wide character's right half

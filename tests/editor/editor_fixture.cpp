@@ -27,6 +27,18 @@ Keys Typed(const std::string& text) {
   return keys;
 }
 
+Keys Chars(const std::string& text) {
+  Keys keys;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !keys.empty()) {
+      keys.back() += c;
+    } else {
+      keys.emplace_back(1, c);
+    }
+  }
+  return keys;
+}
+
 Keys Join(std::initializer_list<Keys> parts) {
   Keys keys;
   for (const Keys& part : parts) keys.insert(keys.end(), part.begin(), part.end());

@@ -70,6 +70,8 @@ using Keys = std::vector<std::string>;
 
 // The characters of `text` as separate one-character key strings.
 Keys Typed(const std::string& text);
+// The characters of a UTF-8 text as separate key strings, one per code point.
+Keys Chars(const std::string& text);
 // Keys joined: Join({a, b}, Typed("xy"), ...).
 Keys Join(std::initializer_list<Keys> parts);
 // Readable names of a key script, for failure messages.

@@ -18,7 +18,11 @@ namespace morvane::detail {
 
 void Wipe(std::string& s) { WipeString(s); }
 
-void Wipe(Cells& cells) { WipeString(cells); }
+void Wipe(Cells& cells) {
+  cells.resize(cells.capacity());
+  WipeBytes(cells.data(), cells.size() * sizeof(char32_t));  // bytes, not cells
+  cells.clear();
+}
 
 namespace {
 

@@ -199,6 +199,18 @@ struct MORVANE_API FieldOptions {
   // is stored only when both take it (pastes as for editorSettings.
   // inputClasses).
   std::function<bool(char32_t)> accepts = {};
+  // For a field with a starting value the user is likely to replace (a
+  // default): the first character typed into the field replaces its whole
+  // text (a template's slots), stored in its first cell, unless the user
+  // first moved or edited within the field. Left, Right, Ctrl-S, Ctrl-D,
+  // Home, End, Ctrl-Home, Ctrl-End, Del, Backspace, Ins, Ctrl-F3, Ctrl-F5
+  // and a click on the field keep the text for editing. Leaving the field
+  // untouched (Up, Down, Enter, Tab, ...) keeps the option for the next
+  // visit; after the first character is stored, typing edits as in any
+  // field. A refused character (bell) changes nothing and keeps the option.
+  // A bracketed paste's first character replaces the text like a typed
+  // one. Off: the field edits as described above.
+  bool typingReplaces = false;
 };
 
 // The field table. Every table is indexed by field number 1 to `count`;
@@ -287,11 +299,15 @@ struct MORVANE_API FieldTable {
 // - Copy and paste work on UTF-8 texts, fitted to the field by cells.
 // - Upper-case fields store each letter's simple Unicode upper case (where
 //   it takes as many cells); the host's checks see code points.
-// - Hidden fields and a template's slots hold ASCII alone, so that their
-//   texts are never converted (and a secret never copied): a typed or
-//   pasted character beyond ASCII is refused with the bell, and in a
-//   starting text each such character becomes blanks, one per cell it took
-//   (a template's fixed characters are the pattern's, whatever they are).
+// - A hidden field takes every character its class takes, each shown as
+//   mask cells (a wide character as two), and keeps its bytes; its text is
+//   converted only in buffers of the editor's own, each wiped when done. In
+//   a starting text, a character its class does not take becomes blanks,
+//   one per cell it took.
+// - A template's slot holds one cell: every character of one cell that its
+//   class and the slot take ('A' a letter of any script); a wide character
+//   is refused with the bell. A starting text keeps in each slot what
+//   could be typed there, and a blank for anything else.
 MORVANE_API EditResult EditFields(const std::vector<std::int16_t>& row, const std::vector<std::int16_t>& col,
                       const std::int16_t& count, const std::vector<std::int16_t>& escLocked,
                       std::vector<std::string>& item, const std::vector<std::int16_t>& length,

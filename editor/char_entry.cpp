@@ -77,13 +77,21 @@ CharOutcome EnterCharacter(Editor& ed, char32_t typed) {
   char32_t c = StoredForm(f, typed);
   bool taken = FieldAccepts(f, c);
   if (HasHostChecks(f) && !AfterHook(ed)) return CharOutcome::Refused;  // the table is gone
-  auto p = static_cast<std::size_t>(ed.offset());
+  // The text is replaced: what is taken is judged at the first cell.
+  bool replacing = ed.replacesText[ed.state.currentField];
+  int column = replacing ? f.FirstColumn() : ed.state.cursorColumn;
+  auto p = static_cast<std::size_t>(column - f.col);
   auto length = static_cast<std::size_t>(f.length);
   // A wide character needs both of its cells inside the field; a
   // template's slot is one cell.
   std::size_t width = CellsAreBytes(f) ? 1 : CellsFor(c);
-  if (!taken || (f.IsTemplate() && (width != 1 || !SlotAccepts(f, ed.offset(), c))) || p + width > length) {
+  if (!taken || (f.IsTemplate() && (width != 1 || !SlotAccepts(f, static_cast<int>(p), c))) || p + width > length) {
     return Refuse(ed);
+  }
+  if (replacing) {
+    ClearText(ed);
+    ed.state.cursorColumn = column;
+    ed.replacesText[ed.state.currentField] = false;
   }
   if (f.IsTemplate()) {
     bool stored = EditSlots(ed, [&](std::u32string& slots, std::size_t k) {
@@ -115,7 +123,7 @@ CharOutcome EnterCharacter(Editor& ed, char32_t typed) {
       InsertChar(cells, p, static_cast<Char>(c), length);
     }
   });
-  if (!overwrite || f.hidden) {
+  if (!overwrite || f.hidden || replacing) {
     RedrawCurrent(ed);  // a hidden field: the mask, never the character
   } else if (CellsAreBytes(f)) {
     WriteText(std::string_view(&text[p], 1));

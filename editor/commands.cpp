@@ -143,6 +143,28 @@ int CharColumn(Editor& ed, int column) {
   return col + static_cast<int>(ReadCells(ed.current(), ed.text(), [&](const auto& cells) { return CharStart(cells, p); }));
 }
 
+void ClearText(Editor& ed) {
+  const Field& f = ed.current();
+  if (f.IsTemplate()) {
+    ScatterSlots(f, std::u32string(), ed.text());  // every slot blank
+  } else if (f.hidden) {
+    AssignSecret(ed.text(), std::string(static_cast<std::size_t>(f.length), ' '), f.length);
+  } else {
+    ed.text().assign(static_cast<std::size_t>(f.length), ' ');
+  }
+}
+
+bool KeepsTextForEditing(int keyCode) {
+  switch (keyCode) {
+    case kRight: case kCtrlD: case kLeft: case kCtrlS:
+    case kHome: case kEnd: case kCtrlHome: case kCtrlEnd:
+    case kDel: case kBackspace: case kIns: case kCtrlF3: case kCtrlF5:
+      return true;
+    default:
+      return false;
+  }
+}
+
 ChainOutcome RunCommandChain(Editor& ed) {
   EditorState& st = ed.state;
   const Field& f = ed.current();
@@ -255,11 +277,7 @@ ChainOutcome RunCommandChain(Editor& ed) {
   }
   // Ctrl-F3: clear the field (a template's slots).
   if (key == kCtrlF3) {
-    if (f.IsTemplate()) {
-      ScatterSlots(f, std::u32string(), ed.text());  // every slot blank
-    } else {
-      ed.text().assign(static_cast<std::size_t>(f.length), ' ');
-    }
+    ClearText(ed);
     st.cursorColumn = f.FirstColumn();
     RedrawCurrent(ed);
     return ChainOutcome::Loop;

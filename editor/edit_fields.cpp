@@ -26,6 +26,7 @@ void TakeOptions(Field& f, const FieldOptions& o) {
   f.hidden = o.hidden;
   f.upperCase = o.upperCase;
   f.readOnly = o.readOnly;
+  f.typingReplaces = o.typingReplaces;
   f.accepts = o.accepts;
   if (!o.pattern.empty()) {
     TakeTemplate(f, o.pattern);
@@ -325,6 +326,7 @@ EditResult RunEditor(Editor& ed) {
       st.KeyCode = static_cast<unsigned char>(key.back());  // the scan code
       st.extendedKey = true;
     }
+    if (KeepsTextForEditing(st.KeyCode)) ed.replacesText[st.currentField] = false;
     if (RunCommandChain(ed) == ChainOutcome::Finish && FinishAllowed(ed)) {
       FinishPass(ed);
       return EditResult::Finished;
@@ -343,8 +345,9 @@ EditResult Edit(const std::vector<std::int16_t>& row, const std::vector<std::int
   if (!TablesHold(row, col, count, escLocked, item, length, inputClass, options != nullptr)) {
     return EditResult::BadTable;
   }
-  Editor ed{{}, item, count, {}, editorSettings, {}, {}, 1, 1, false, false, false, -1, {}};
+  Editor ed{{}, item, count, {}, editorSettings, {}, {}, 1, 1, false, false, false, -1, {}, {}};
   ed.fields = UsableFields(row, col, count, escLocked, length, inputClass, options);
+  for (const Field& f : ed.fields) ed.replacesText.push_back(f.typingReplaces);
   LinkClassChecks(ed);
   return RunEditor(ed);
 }

@@ -59,6 +59,7 @@ struct Field {
   bool hidden = false;
   bool upperCase = false;
   bool readOnly = false;
+  bool typingReplaces = false;  // the first character typed replaces the text
   // A template: one pattern character per cell (a code page 437 code, or a
   // code point with a wide one's second cell kWideRightHalf), and the
   // offsets of the slots in order; its text is always `length` cells, the
@@ -106,6 +107,9 @@ struct Editor {
   int lastStored = -1;
   // When settings.timeLimitMs runs out.
   std::chrono::steady_clock::time_point deadline;
+  // By field: its typingReplaces still holds, since no character was
+  // stored in it and no key moved or edited within it.
+  std::vector<bool> replacesText;
 
   const Field& current() const { return fields[state.currentField]; }
   std::string& text() { return item[state.currentField]; }
@@ -137,8 +141,16 @@ enum class CharOutcome {
 
 // Stores a typed printable character at the cursor (upper-cased in an
 // upper-case field), unless the field's class or checks refuse it, or (UTF-8
-// mode) a wide character has no room for both of its cells.
+// mode) a wide character has no room for both of its cells. Where the
+// field's typingReplaces still holds, the character taken replaces the
+// whole text instead, stored in the field's first cell.
 CharOutcome EnterCharacter(Editor& ed, char32_t c);
+
+// Empties the current field (a template's slots), in place.
+void ClearText(Editor& ed);
+// Whether a key keeps the current field's text for editing (it moves or
+// edits within the field), so that typingReplaces no longer holds.
+bool KeepsTextForEditing(int keyCode);
 
 // A template's pattern for field `f` (its length set): cut to the length
 // between characters, the rest 'X' slots.

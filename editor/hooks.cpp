@@ -113,11 +113,14 @@ void ClickAt(Editor& ed, const MouseClick& click) {
   for (int n = ed.count; n >= 1; --n) {
     const Field& f = ed.fields[n];
     if (f.readOnly || f.row != click.row || click.col < f.col || click.col > f.last()) continue;
+    // A click on a cell places the cursor for editing the text there.
     if (n == ed.state.currentField) {
       ed.state.cursorColumn = CharColumn(ed, NearestColumn(f, click.col));
+      ed.replacesText[n] = false;
     } else if (!LeaveAllowed(ed, ed.state.currentField)) {
       if (!ed.misused) Beep();
     } else {
+      ed.replacesText[n] = false;
       MakeCurrent(ed, n, NearestColumn(f, click.col));
     }
     return;

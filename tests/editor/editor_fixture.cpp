@@ -74,7 +74,7 @@ FieldTable MakeTable(const std::vector<FieldSpec>& fields) {
   }
   for (std::size_t n = 0; n < fields.size(); ++n) {
     const FieldOptions& o = fields[n].options;
-    if (o.hidden || o.upperCase || o.readOnly || !o.pattern.empty() || o.accepts) {
+    if (o.hidden || o.upperCase || o.readOnly || !o.pattern.empty() || o.accepts || o.typingReplaces) {
       t.options.resize(fields.size() + 1);
       for (std::size_t k = 0; k < fields.size(); ++k) t.options[k + 1] = fields[k].options;
       break;

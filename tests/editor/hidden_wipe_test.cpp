@@ -134,6 +134,20 @@ TEST_F(HiddenWipe, NoFreedBlockHoldsTheSecret) {
   EXPECT_EQ(FreedPieces(t, Join({Typed(typed), {key::Home, key::Del, key::Esc}}), "q9!Zx7@Wm"), 0u);
 }
 
+// A default that typing replaces leaves no copy either, in both modes.
+TEST_F(HiddenWipe, NoFreedBlockHoldsAReplacedDefault) {
+  for (TextMode mode : {TextMode::PcCodePage, TextMode::Utf8}) {
+    SCOPED_TRACE(mode == TextMode::Utf8 ? "UTF-8" : "PC");
+    SetTextMode(mode);
+    OpenHeadlessConsole();
+    FieldTable t = MakeTable({{3, 11, 20, AnyText, 0, "Zq81LmA0pW3nT6yE", {.hidden = true, .typingReplaces = true}}});
+    t.item[1].shrink_to_fit();
+    EXPECT_EQ(FreedPieces(t, Join({Typed("Secr3t"), {key::CtrlF10}}), "Zq81LmA0pW3nT6yE"), 0u);
+    EXPECT_EQ(t.item[1], "Secr3t");
+  }
+  SetTextMode(TextMode::PcCodePage);
+}
+
 // In the UTF-8 mode a hidden text beyond ASCII goes through cells, wide
 // characters, composition and pastes: every buffer on the way is wiped.
 TEST_F(HiddenWipe, NoFreedBlockHoldsASecretBeyondAscii) {

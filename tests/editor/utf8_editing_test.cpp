@@ -248,6 +248,13 @@ TEST_F(Utf8Editing, FieldKinds) {
        {KindField(6, "", {.pattern = "99/XA"})}, Chars("1é2ö東ж"), {"12/öж "}, {"12/öж "}, 5, 2},
       {"template: a starting text keeps what its slots would take typed",
        {KindField(6, "1é/öж東", {.pattern = "99/XAA"})}, {}, {"1 /öж "}, {"1 /öж "}, 0},
+      {"typing replaces: a wide character over the text", {KindField(5, "Zürich", {.typingReplaces = true})},
+       Chars("東"), {"東   "}, {"東   "}, 2},
+      {"typing replaces: pä€ss over a hidden default",
+       {KindField(8, "Zq81LmA0", {.hidden = true, .typingReplaces = true})}, Chars("pä€ss"), {"pä€ss   "},
+       {"*****   "}, 5},
+      {"typing replaces: a lone mark first rings and keeps the option",
+       {KindField(5, "Zürich", {.typingReplaces = true})}, Chars("́e"), {"e    "}, {"e    "}, 1, 1},
   };
   for (const Utf8Case& c : cases) Check(c);
 }

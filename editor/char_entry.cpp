@@ -73,6 +73,7 @@ CharOutcome ComposeMark(Editor& ed, char32_t mark) {
 
 CharOutcome EnterCharacter(Editor& ed, char32_t typed) {
   const Field& f = ed.current();
+  if (f.IsChoice()) return ChooseByKey(ed, typed);
   if (Utf8Mode() && IsCombiningMark(typed)) return ComposeMark(ed, typed);
   char32_t c = StoredForm(f, typed);
   bool taken = FieldAccepts(f, c);

@@ -179,6 +179,16 @@ ChainOutcome RunCommandChain(Editor& ed) {
       key = kUp;
     }
   }
+  // A choice field: the text is one of its choices, the cursor on its
+  // first cell. The cursor keys within it do nothing, the edits ring the
+  // bell, and a paste chooses the copied text where it is a choice.
+  if (f.IsChoice()) {
+    if (key == kDel || key == kBackspace || key == kCtrlF3 || (key == kCtrlF5 && !PasteChoice(ed))) {
+      Beep();
+      return ChainOutcome::Loop;
+    }
+    if (key == kCtrlF5 || KeepsTextForEditing(key)) return ChainOutcome::Loop;
+  }
   // Backspace: one column left, then on as Del of the character there.
   if (key == kBackspace && st.cursorColumn > f.FirstColumn()) {
     st.cursorColumn = f.IsTemplate() ? PreviousColumn(f, st.cursorColumn) : PreviousCharColumn(ed);

@@ -23,9 +23,13 @@ namespace {
 
 // A field's options, as the editor uses them.
 void TakeOptions(Field& f, const FieldOptions& o) {
+  f.readOnly = o.readOnly;
+  if (!o.choices.empty()) {
+    TakeChoices(f, o.choices);
+    return;
+  }
   f.hidden = o.hidden;
   f.upperCase = o.upperCase;
-  f.readOnly = o.readOnly;
   f.typingReplaces = o.typingReplaces;
   f.accepts = o.accepts;
   if (!o.pattern.empty()) {
@@ -314,7 +318,7 @@ EditResult RunEditor(Editor& ed) {
         placeCursor = false;  // refused: wait for the next key at once
         continue;
       }
-      if (outcome == CharOutcome::Composed) continue;  // the cursor stays
+      if (outcome == CharOutcome::Composed || outcome == CharOutcome::Chosen) continue;  // the cursor stays
       // The field is full once the cursor cannot move on from the cell
       // just stored (a wide character's first cell, at the end).
       const Field& f = ed.current();

@@ -67,10 +67,15 @@ struct Field {
   // field.
   std::u32string pattern;
   std::vector<int> slots;
+  // A choice field: its choices as they are compared (trailing blanks
+  // left out), and each as the field's text. Both empty for other fields.
+  std::vector<std::string> choices;
+  std::vector<std::string> choiceTexts;
   std::function<bool(char32_t)> accepts;                     // the field's own check
   const std::function<bool(char32_t)>* classCheck = nullptr;  // its host class's
   int last() const { return col + length - 1; }  // the field's last column
   bool IsTemplate() const { return !pattern.empty(); }
+  bool IsChoice() const { return !choices.empty(); }
   // Where the cursor may stand: every cell, or a template's slots (a
   // template without one is read-only, never current).
   int FirstColumn() const { return IsTemplate() ? col + slots.front() : col; }
@@ -137,6 +142,7 @@ enum class CharOutcome {
   Refused,   // after the bell; nothing changed
   Stored,    // at the cursor; the cursor is to advance
   Composed,  // a combining mark joined the character stored just before
+  Chosen,    // a choice field chose another choice; the cursor stays
 };
 
 // Stores a typed printable character at the cursor (upper-cased in an
@@ -145,6 +151,19 @@ enum class CharOutcome {
 // field's typingReplaces still holds, the character taken replaces the
 // whole text instead, stored in the field's first cell.
 CharOutcome EnterCharacter(Editor& ed, char32_t c);
+
+// A choice field's choices (FieldOptions::choices), its length the
+// widest's within the screen; the text kinds' options are cleared.
+void TakeChoices(Field& f, const std::vector<std::string>& given);
+// Fits a choice field's text to the choice it is, or to the first (see
+// FitText).
+bool FitChoice(const Field& f, std::string& text);
+// A character typed into a choice field: Space, '+' and '-' step, another
+// chooses by first letter (Refused, with the bell, where none starts so).
+CharOutcome ChooseByKey(Editor& ed, char32_t typed);
+// Chooses the copied text where it is one of the current field's choices;
+// false otherwise.
+bool PasteChoice(Editor& ed);
 
 // Empties the current field (a template's slots), in place.
 void ClearText(Editor& ed);

@@ -85,6 +85,7 @@ std::string ShownText(const Field& f, const std::string& text, char32_t maskGlyp
 }
 
 bool FitText(const Field& f, std::string& text, bool again) {
+  if (f.IsChoice()) return FitChoice(f, text);
   if (f.IsTemplate()) return FitTemplate(f, text);
   auto length = static_cast<std::size_t>(f.length);
   std::size_t room = f.hidden ? HiddenRoom(f.length) : 0;

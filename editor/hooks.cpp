@@ -47,6 +47,7 @@ bool RunLeaveCheck(Editor& ed, int field) {
 // The column nearest `column` where the cursor may stand in `f` (the left
 // one of two as near).
 int NearestColumn(const Field& f, int column) {
+  if (f.IsChoice()) return f.col;  // a choice field's cursor stays there
   if (!f.IsTemplate()) return column;
   int best = f.FirstColumn();
   for (int at : f.slots) {

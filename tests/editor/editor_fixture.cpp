@@ -74,7 +74,8 @@ FieldTable MakeTable(const std::vector<FieldSpec>& fields) {
   }
   for (std::size_t n = 0; n < fields.size(); ++n) {
     const FieldOptions& o = fields[n].options;
-    if (o.hidden || o.upperCase || o.readOnly || !o.pattern.empty() || o.accepts || o.typingReplaces) {
+    if (o.hidden || o.upperCase || o.readOnly || !o.pattern.empty() || o.accepts || o.typingReplaces ||
+        !o.choices.empty()) {
       t.options.resize(fields.size() + 1);
       for (std::size_t k = 0; k < fields.size(); ++k) t.options[k + 1] = fields[k].options;
       break;
@@ -145,6 +146,15 @@ void CheckCase(const KeyCase& c) {
     EXPECT_TRUE(CursorAt(c.fields[static_cast<std::size_t>(c.field) - 1], c.offset, c.insert));
   }
   EXPECT_EQ(Screen().bellCount, c.bells);
+}
+
+void CheckCasesInBothModes(const std::vector<KeyCase>& cases) {
+  for (TextMode mode : {TextMode::PcCodePage, TextMode::Utf8}) {
+    SCOPED_TRACE(mode == TextMode::Utf8 ? "UTF-8" : "PC");
+    SetTextMode(mode);
+    for (const KeyCase& c : cases) CheckCase(c);
+  }
+  SetTextMode(TextMode::PcCodePage);
 }
 
 void EditorTest::SetUp() {

@@ -15,18 +15,8 @@ FieldSpec Port(int row = 2, FieldOptions options = {.typingReplaces = true}) {
 }
 FieldSpec Secret(int row = 2) { return Port(row, {.hidden = true, .typingReplaces = true}); }
 
-// The cases hold in both text modes: they use ASCII alone.
-void CheckInBothModes(const std::vector<KeyCase>& cases) {
-  for (TextMode mode : {TextMode::PcCodePage, TextMode::Utf8}) {
-    SCOPED_TRACE(mode == TextMode::Utf8 ? "UTF-8" : "PC");
-    SetTextMode(mode);
-    for (const KeyCase& c : cases) CheckCase(c);
-  }
-  SetTextMode(TextMode::PcCodePage);
-}
-
 TEST_F(TypingReplaces, TheFirstCharacterReplacesTheText) {
-  CheckInBothModes({
+  CheckCasesInBothModes({
       {"443 over 51820", {Port()}, Typed("443"), {"443  "}, 1, 3},
       {"Right, then 4: the text is edited", {Port()}, Join({{key::Right}, Typed("4")}), {"54820"}, 1, 2},
       {"hidden: 443 over the secret", {Secret()}, Typed("443"), {"443  "}, 1, 3, false, 0,
@@ -55,7 +45,7 @@ TEST_F(TypingReplaces, TheFirstCharacterReplacesTheText) {
 // Each key that moves or edits within the field keeps the text: the 9
 // typed after it edits at the cursor (replaced, the text would be "9").
 TEST_F(TypingReplaces, KeysThatMoveOrEditKeepTheText) {
-  CheckInBothModes({
+  CheckCasesInBothModes({
       {"Right", {Port()}, {key::Right, "9"}, {"59820"}, 1, 2},
       {"Ctrl-D", {Port()}, {key::CtrlD, "9"}, {"59820"}, 1, 2},
       {"Left (in the first column)", {Port()}, {key::Left, "9"}, {"91820"}, 1, 1},

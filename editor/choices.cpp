@@ -78,7 +78,16 @@ void TakeChoices(Field& f, const std::vector<std::string>& given) {
     f.choices.push_back(std::move(comparable));
   }
   f.length = static_cast<int>(std::min<std::size_t>(widest, static_cast<std::size_t>(kScreenCols + 1 - f.col)));
-  for (const std::string& choice : f.choices) f.choiceTexts.push_back(FieldText(f, choice));
+  // Choices the screen's edge cuts to one text are one choice too: the
+  // user could not tell them apart, nor the host the texts.
+  std::vector<std::string> distinct;
+  for (std::string& choice : f.choices) {
+    std::string text = FieldText(f, choice);
+    if (std::find(f.choiceTexts.begin(), f.choiceTexts.end(), text) != f.choiceTexts.end()) continue;
+    f.choiceTexts.push_back(std::move(text));
+    distinct.push_back(std::move(choice));
+  }
+  f.choices = std::move(distinct);
   // A choice field is none of the text kinds.
   f.inputClass = AnyText;
   f.hidden = f.upperCase = f.typingReplaces = false;

@@ -277,7 +277,10 @@ void PlaceChoices(Placed& f, const std::vector<std::string>& given) {
   f.hidden = false;
   f.inputClass = morvane::AnyText;
   Placed plain{f.row, f.col, f.length};
-  for (const std::string& c : choices) f.choices.push_back(Fitted(plain, c));
+  for (const std::string& c : choices) {
+    std::string text = Fitted(plain, c);  // cut to one text at the screen's edge: one choice
+    if (std::find(f.choices.begin(), f.choices.end(), text) == f.choices.end()) f.choices.push_back(text);
+  }
 }
 
 std::vector<Placed> ExpectedFields(const Tables& t) {

@@ -82,6 +82,11 @@ TEST_F(ChoiceFields, TheFieldIsAsWideAsItsLongestChoice) {
   FieldTable t = MakeTable({{2, 78, 1, AnyText, 0, "", {.choices = {"Short", "Long"}}}});
   EXPECT_EQ(RunKeys(t, {"l"}), EditResult::InputLost);
   EXPECT_EQ(t.item[1], "Lon");
+  // Choices the edge cuts to one text are one choice.
+  OpenHeadlessConsole();
+  t = MakeTable({{2, 79, 1, AnyText, 0, "", {.choices = {"Short", "Sheep", "Tall"}}}});
+  EXPECT_EQ(RunKeys(t, {" "}), EditResult::InputLost);
+  EXPECT_EQ(t.item[1], "Ta");
 }
 
 // The leave check and hooks see the choice; a text a hook sets is taken as

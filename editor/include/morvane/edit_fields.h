@@ -217,8 +217,8 @@ struct MORVANE_API FieldOptions {
   // mode, where each choice is made well-formed and composed as a text
   // is), within the screen's edge; the table's `length` is not used. A
   // starting text that is one of the choices (trailing blanks aside)
-  // chooses it; any other chooses the first (a choice given twice counts
-  // once). Space and '+' choose the
+  // chooses it; any other chooses the first (a choice given twice, or two
+  // that the screen's edge cuts to one text, count once). Space and '+' choose the
   // next choice (after the last, the first), '-' the previous one; any
   // other character chooses the next choice after the current one that
   // starts with it, upper and lower case alike (typed again, the one after

@@ -213,24 +213,24 @@ struct MORVANE_API FieldOptions {
   bool typingReplaces = false;
   // A choice field (a yes/no, or a choice of a few) where not empty: the
   // field shows one of these choices, and its text is the chosen one. The
-  // field is as wide as the longest choice (in cells in the UTF-8 text
-  // mode, where each choice is made well-formed and composed as a text
-  // is), within the screen's edge; the table's `length` is not used. A
-  // starting text that is one of the choices (trailing blanks aside)
-  // chooses it; any other chooses the first (a choice given twice, or two
-  // that the screen's edge cuts to one text, count once). Space and '+' choose the
-  // next choice (after the last, the first), '-' the previous one; any
-  // other character chooses the next choice after the current one that
-  // starts with it, upper and lower case alike (typed again, the one after
-  // that), and rings the bell where no choice starts with it. The cursor
-  // stays in the field's first column: the cursor keys within the field
-  // and Ins do nothing, and Del, Backspace and Ctrl-F3 ring the bell; Ctrl-F5 chooses
-  // the copied text where it is one of the choices (and rings the bell
-  // otherwise); Ctrl-F4 copies the chosen text. The text comes back as
-  // every text does: padded to the field, or on Finished without its
-  // trailing blanks. A text a hook changes is taken as a starting text is.
-  // The class, `hidden`, `upperCase`, `pattern`, `accepts` and
-  // `typingReplaces` do not apply to a choice field; `readOnly` does.
+  // field is as wide as the longest choice (in cells in the UTF-8 text mode,
+  // where each choice is made well-formed and composed as a text is), within
+  // the screen's edge; the table's `length` is not used. A starting text
+  // that is one of the choices (trailing blanks aside) chooses it; any other
+  // chooses the first (a choice given twice, or two that the screen's edge
+  // cuts to one text, count once). Space and '+' choose the next choice
+  // (after the last, the first), '-' the previous one; any other character
+  // chooses the next choice after the current one that starts with it, upper
+  // and lower case alike (typed again, the one after that), and rings the
+  // bell where no choice starts with it. The cursor stays in the field's
+  // first column: the cursor keys within the field and Ins do nothing, and
+  // Del, Backspace and Ctrl-F3 ring the bell; Ctrl-F5 chooses the copied
+  // text where it is one of the choices (and rings the bell otherwise);
+  // Ctrl-F4 copies the chosen text. The text comes back as every text does:
+  // padded to the field, or on Finished without its trailing blanks. A text
+  // a hook changes is taken as a starting text is. The class, `hidden`,
+  // `upperCase`, `pattern`, `accepts` and `typingReplaces` do not apply to a
+  // choice field; `readOnly` does.
   std::vector<std::string> choices = {};
 };
 

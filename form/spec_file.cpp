@@ -61,7 +61,7 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
   if (entry.contains("name") && entry["name"].is_string()) where = "field \"" + entry["name"].get<std::string>() + "\"";
   OnlyKeys(entry, where,
            {"name", "length", "label", "value", "class", "upper", "hidden", "readonly", "template",
-            "esc_locked", "match", "check", "at"});
+            "esc_locked", "match", "check", "at", "help", "same"});
   for (const char* key : {"name", "length", "label"}) {
     if (!entry.contains(key)) Fail(where, "key \"" + std::string(key) + "\" is missing");
   }
@@ -94,6 +94,15 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
     if (!match.contains("regex") || !match.contains("message")) Fail(at, "needs \"regex\" and \"message\"");
     f.match = MatchRule{String(match["regex"], at + " \"regex\""), String(match["message"], at + " \"message\"")};
   }
+  if (entry.contains("help")) f.help = String(entry["help"], Key(where, "help"));
+  if (entry.contains("same")) {
+    const Json& same = entry["same"];
+    std::string at = Key(where, "same");
+    if (!same.is_object()) Fail(at, "must be an object with \"field\" and \"message\"");
+    OnlyKeys(same, at, {"field", "message"});
+    if (!same.contains("field") || !same.contains("message")) Fail(at, "needs \"field\" and \"message\"");
+    f.same = SameRule{String(same["field"], at + " \"field\""), String(same["message"], at + " \"message\"")};
+  }
   if (entry.contains("at")) {
     const Json& placement = entry["at"];
     std::string at = Key(where, "at");
@@ -121,8 +130,10 @@ bool ReadSpec(std::string_view json, FormSpec& form, std::string& error) {
   try {
     Json root = Json::parse(json.begin(), json.end());
     if (!root.is_object()) Fail("form file", "must be a JSON object");
-    OnlyKeys(root, "form file", {"title", "timeout", "labels", "fields"});
+    OnlyKeys(root, "form file", {"title", "timeout", "labels", "fields", "text", "form_check"});
     if (root.contains("title")) form.title = String(root["title"], "form file: key \"title\"");
+    if (root.contains("text")) form.text = String(root["text"], "form file: key \"text\"");
+    if (root.contains("form_check")) form.formCheck = String(root["form_check"], "form file: key \"form_check\"");
     if (root.contains("timeout")) form.timeoutSeconds = Seconds(root["timeout"], "form file: key \"timeout\"");
     if (root.contains("labels")) {
       const Json& labels = root["labels"];

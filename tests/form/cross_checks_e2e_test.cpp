@@ -102,5 +102,37 @@ TEST_F(CrossChecks, AFormCheckNamesTheFieldAtFault) {
   EXPECT_EQ(got[4], "{\"user\":\"ann\",\"host\":\"ok\"}");
 }
 
+// The line mode keeps the same rules: the paragraph and a field's help
+// before its prompt, a pair that differs asked again from its first field
+// (an empty answer keeping what was typed), the field the form check names
+// asked again.
+TEST_F(CrossChecks, TheLineModeKeepsTheRules) {
+  ASSERT_NO_FATAL_FAILURE(StartForm({"--line", "--text", "Set a password\\nfor the web", "--field", "pw", "8",
+                                     "Password", "--hidden", "pw", "--help", "pw", "Eight or more", "--field",
+                                     "pw2", "8", "Again", "--hidden", "pw2", "--same", "pw2", "pw", "They differ",
+                                     "--field", "host", "10", "Host", "--form-check",
+                                     "grep -q '\"host\":\"ok\"' || { echo 'host: Not ok'; exit 1; }"},
+                                    ScriptOptions()));
+  auto shows = [&](const std::string& text) {
+    return WaitFor(pty, [&](const Pty& p) { return p.log.find(text) != std::string::npos; });
+  };
+  ASSERT_TRUE(shows("Set a password\r\nfor the web\r\nEight or more\r\nPassword: ")) << pty.log;
+  TypeBytes(pty, "abc\r");
+  ASSERT_TRUE(shows("Again: ")) << pty.log;
+  TypeBytes(pty, "abd\r");
+  ASSERT_TRUE(shows("They differ\r\nEight or more\r\nPassword [unchanged if empty]: ")) << pty.log;
+  TypeBytes(pty, "\r");
+  ASSERT_TRUE(shows("Again [unchanged if empty]: ")) << pty.log;
+  TypeBytes(pty, "abc\r");
+  ASSERT_TRUE(shows("Host: ")) << pty.log;
+  TypeBytes(pty, "no\r");
+  ASSERT_TRUE(shows("Not ok\r\nHost [no]: ")) << pty.log;
+  TypeBytes(pty, "ok\r");
+  ASSERT_TRUE(WaitExit(pty)) << pty.log;
+  EXPECT_TRUE(EndedWith(pty, "exit 0")) << pty.capturedStderr;
+  EXPECT_EQ(pty.capturedStdout, "pw='abc'\npw2='abc'\nhost='ok'\n");
+  EXPECT_EQ(pty.log.find("abc"), std::string::npos) << "a hidden answer was echoed";
+}
+
 }  // namespace
 }  // namespace morvane::e2e

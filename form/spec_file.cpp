@@ -55,6 +55,16 @@ double Seconds(const Json& value, const std::string& where) {
   return value.get<double>();
 }
 
+// An object of exactly two strings, {"first": A, "second": B}.
+std::pair<std::string, std::string> TwoStrings(const Json& value, const std::string& at, const char* first,
+                                               const char* second) {
+  std::string both = "\"" + std::string(first) + "\" and \"" + second + "\"";
+  if (!value.is_object()) Fail(at, "must be an object with " + both);
+  OnlyKeys(value, at, {first, second});
+  if (!value.contains(first) || !value.contains(second)) Fail(at, "needs " + both);
+  return {String(value[first], at + " \"" + first + "\""), String(value[second], at + " \"" + second + "\"")};
+}
+
 FieldSpec ReadField(const Json& entry, std::size_t index) {
   std::string where = "field " + std::to_string(index + 1);
   if (!entry.is_object()) Fail(where, "must be an object");
@@ -87,21 +97,13 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
   if (entry.contains("template")) f.pattern = String(entry["template"], Key(where, "template"));
   if (entry.contains("check")) f.check = String(entry["check"], Key(where, "check"));
   if (entry.contains("match")) {
-    const Json& match = entry["match"];
-    std::string at = Key(where, "match");
-    if (!match.is_object()) Fail(at, "must be an object with \"regex\" and \"message\"");
-    OnlyKeys(match, at, {"regex", "message"});
-    if (!match.contains("regex") || !match.contains("message")) Fail(at, "needs \"regex\" and \"message\"");
-    f.match = MatchRule{String(match["regex"], at + " \"regex\""), String(match["message"], at + " \"message\"")};
+    auto [regex, message] = TwoStrings(entry["match"], Key(where, "match"), "regex", "message");
+    f.match = MatchRule{regex, message};
   }
   if (entry.contains("help")) f.help = String(entry["help"], Key(where, "help"));
   if (entry.contains("same")) {
-    const Json& same = entry["same"];
-    std::string at = Key(where, "same");
-    if (!same.is_object()) Fail(at, "must be an object with \"field\" and \"message\"");
-    OnlyKeys(same, at, {"field", "message"});
-    if (!same.contains("field") || !same.contains("message")) Fail(at, "needs \"field\" and \"message\"");
-    f.same = SameRule{String(same["field"], at + " \"field\""), String(same["message"], at + " \"message\"")};
+    auto [other, message] = TwoStrings(entry["same"], Key(where, "same"), "field", "message");
+    f.same = SameRule{other, message};
   }
   if (entry.contains("at")) {
     const Json& placement = entry["at"];

@@ -9,6 +9,8 @@
 #include "validate.h"
 #include "wrapped_text.h"
 
+#include "form_test_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,25 +20,6 @@ namespace morvane::form {
 namespace {
 
 using Rows = std::vector<std::string>;
-
-FieldSpec Field(std::string name, int length, std::string label) {
-  FieldSpec f;
-  f.name = std::move(name);
-  f.length = length;
-  f.label = std::move(label);
-  return f;
-}
-
-bool Parse(std::vector<std::string> args, FormSpec& form, std::string& error) {
-  args.insert(args.begin(), "morvane-form");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  CommandLine cl;
-  if (!ParseCommandLine(static_cast<int>(argv.size()), argv.data(), cl, error)) return false;
-  if (cl.action != CommandLine::Action::Run) return error = "not a form", false;
-  form = cl.form;
-  return ApplyFieldOptions(cl.fieldOptions, form, error) && ValidateForm(form, true, error);
-}
 
 TEST(FormWrapping, ParagraphsBreakAtBlanksNewlinesAndBackslashN) {
   struct Case {

@@ -9,6 +9,8 @@
 #include "spec_file.h"
 #include "validate.h"
 
+#include "form_test_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,19 +19,6 @@
 
 namespace morvane::form {
 namespace {
-
-// Parses `args` (without the program's name) and applies the field options.
-bool Parse(std::vector<std::string> args, FormSpec& form, std::string& error) {
-  args.insert(args.begin(), "morvane-form");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  CommandLine cl;
-  if (!ParseCommandLine(static_cast<int>(argv.size()), argv.data(), cl, error)) return false;
-  form = cl.form;
-  if (!ApplyFieldOptions(cl.fieldOptions, form, error)) return false;
-  ShapeTemplateValues(form);
-  return ValidateForm(form, true, error);
-}
 
 TEST(FormCommandLine, FieldsAndTheOptionsThatNameThem) {
   setenv("MORVANE_TEST_SECRET", "4321", 1);
@@ -170,14 +159,6 @@ TEST(FormSpecFile, ErrorsNameTheFieldAndTheKey) {
     EXPECT_NE(error.find(c.says), std::string::npos) << c.json << "\nsaid: " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
-}
-
-FieldSpec Field(std::string name, int length, std::string label) {
-  FieldSpec f;
-  f.name = std::move(name);
-  f.length = length;
-  f.label = std::move(label);
-  return f;
 }
 
 TEST(FormLayout, LabelsRightAlignedLeftOfOneColumnOfFields) {

@@ -144,7 +144,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       if (!need(3, "NAME LENGTH LABEL")) return false;
       std::optional<int> length = ParseInt(args[1], 1, 80);
       if (!length) {
-        error = "--field " + args[0] + ": the length must be a whole number from 1 to 80, not \"" + args[1] + "\"";
+        error = "--field " + args[0] +
+                ": the length must be a whole number from 1 to 80 (the page is 80 cells wide), not \"" + args[1] + "\"";
         return false;
       }
       FieldSpec field;

@@ -150,8 +150,10 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
   };
   editorSettings.leaveCheck = ownRules;
   editorSettings.keyHook = [&message] { message.Clear(); };
-  ScreenRules rules{form, table, ownRules, [&message](const std::string& text) { message.Show(text); }, 0, 0, {}, false, {}};
-  bool anyHelp = std::any_of(form.fields.begin(), form.fields.end(), [](const FieldSpec& f) { return !f.help.empty(); });
+  ScreenRules rules{form, table, ownRules, [&message](const std::string& text) { message.Show(text); },
+                    0, 0, {}, false, {}};
+  bool anyHelp =
+      std::any_of(form.fields.begin(), form.fields.end(), [](const FieldSpec& f) { return !f.help.empty(); });
   if (anyHelp || HasCrossRules(form)) {
     editorSettings.enterHook = [&](int field) {
       NoteEntered(rules, field);

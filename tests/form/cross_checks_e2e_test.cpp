@@ -73,11 +73,12 @@ TEST_F(CrossChecks, AFormCheckNamesTheFieldAtFault) {
   char dirTemplate[] = "/tmp/morvane-cross-XXXXXX";
   std::string dir = mkdtemp(dirTemplate);
   std::string seen = dir + "/seen";
-  std::ofstream(dir + "/check.sh") << "answers=$(cat)\n"
-                                      "printf '%s\\n' \"$answers\" >> '" << seen << "'\n"
-                                      "case $answers in *'\"host\":\"ok\"'*) ;; *) echo 'host: No such host'; exit 1;; esac\n"
-                                      "case $answers in *'\"user\":\"root\"'*) echo 'user: Not root'; exit 1;; esac\n"
-                                      "case $answers in *'\"user\":\"who\"'*) echo 'who: knows'; exit 1;; esac\n";
+  std::ofstream(dir + "/check.sh")
+      << "answers=$(cat)\n"
+         "printf '%s\\n' \"$answers\" >> '" << seen << "'\n"
+         "case $answers in *'\"host\":\"ok\"'*) ;; *) echo 'host: No such host'; exit 1;; esac\n"
+         "case $answers in *'\"user\":\"root\"'*) echo 'user: Not root'; exit 1;; esac\n"
+         "case $answers in *'\"user\":\"who\"'*) echo 'who: knows'; exit 1;; esac\n";
   ASSERT_NO_FATAL_FAILURE(StartShown({"--field", "user", "10", "User", "--field", "host", "20", "Host",
                                       "--form-check", "sh '" + dir + "/check.sh'"}));
   TypeBytes(pty, "root" + kCtrlF10);

@@ -70,8 +70,9 @@ std::vector<std::string> Lines(const std::string& path) {
 // whichever field finishing started from; any other first line is shown as
 // it is, the cursor where it was; exit 0 finishes.
 TEST_F(CrossChecks, AFormCheckNamesTheFieldAtFault) {
-  char dirTemplate[] = "/tmp/morvane-cross-XXXXXX";
-  std::string dir = mkdtemp(dirTemplate);
+  std::string dirTemplate = ::testing::TempDir() + "morvane-cross-XXXXXX";
+  ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
+  std::string dir = dirTemplate;
   std::string seen = dir + "/seen";
   std::ofstream(dir + "/check.sh")
       << "answers=$(cat)\n"

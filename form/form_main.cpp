@@ -61,6 +61,8 @@ bool LoadForm(const CommandLine& cl, FormSpec& form, std::string& error) {
   form.labels.insert(form.labels.begin(), fromFile.labels.begin(), fromFile.labels.end());
   if (!cl.titleGiven) form.title = fromFile.title;
   if (!cl.timeoutGiven) form.timeoutSeconds = fromFile.timeoutSeconds;
+  if (!cl.textGiven) form.text = fromFile.text;
+  if (!cl.formCheckGiven) form.formCheck = fromFile.formCheck;
   return ApplyFieldOptions(cl.fieldOptions, form, error);
 }
 

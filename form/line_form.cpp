@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "line_form.h"
 
+#include "cross_checks.h"
 #include "field_checks.h"
 #include "file_io.h"
 #include "text_rules.h"
+#include "wrapped_text.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -113,15 +116,30 @@ bool ClassTakes(FieldClass c, const std::string& text) {
   return true;
 }
 
-std::string Prompt(const FieldSpec& f) {
+// The prompt, with `shown` the text an empty answer keeps (the starting
+// text, trimmed, or the answer given before).
+std::string Prompt(const FieldSpec& f, const std::string& shown) {
   std::string prompt = f.label.empty() ? f.name : f.label;
   if (!f.pattern.empty()) prompt += " (" + f.pattern + ")";
-  if (f.hidden && !f.value.empty()) {
+  if (f.hidden && !shown.empty()) {
     prompt += " [unchanged if empty]";
-  } else if (!f.value.empty()) {
-    prompt += " [" + f.value + "]";
+  } else if (!shown.empty()) {
+    prompt += " [" + shown + "]";
   }
   return prompt + ": ";
+}
+
+// The field a --same rule about field `i` pairs it with, among the fields
+// answered already, when the two differ.
+std::optional<std::size_t> SamePartnerDiffering(const FormSpec& form, const std::vector<std::string>& values,
+                                                const std::vector<bool>& answered, std::size_t i) {
+  const FieldSpec& f = form.fields[i];
+  for (std::size_t j = 0; j < form.fields.size(); ++j) {
+    const FieldSpec& g = form.fields[j];
+    bool pair = (f.same && f.same->other == g.name) || (g.same && g.same->other == f.name);
+    if (j != i && pair && answered[j] && values[i] != values[j]) return j;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -156,32 +174,36 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
   result.values.clear();
   for (const FieldSpec& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
   if (!form.title.empty()) Write(ttyFd, form.title + "\n");
+  for (const std::string& row : WrapParagraph(form.text, utf8, 78)) Write(ttyFd, row + "\n");
   result.outcome = Outcome::Finished;
+  std::vector<bool> answered(form.fields.size(), false);
 
-  for (std::size_t i = 0; i < form.fields.size() && result.outcome == Outcome::Finished; ++i) {
+  // Asks field i until its answer passes: kEnded when the form ended,
+  // kPassed, or the field to ask again from (a --same pair that differs is
+  // asked again from its first field).
+  constexpr long kEnded = -1;
+  constexpr long kPassed = -2;
+  auto ask = [&](std::size_t i) -> long {
     const FieldSpec& f = form.fields[i];
-    if (f.readOnly) {
-      Write(ttyFd, (f.label.empty() ? f.name : f.label) + ": " + f.value + "\n");
-      continue;
-    }
-    if (f.match) {
+    if (f.match && !regexes[i]) {
       regexes[i] = std::make_unique<Regex>();
       CompileRegex(f.match->regex, *regexes[i]);
     }
+    if (!f.help.empty()) Write(ttyFd, MessageLine(f.help, utf8, 200) + "\n");
     for (;;) {
       // Echo goes off before the prompt shows: what the user types once it
       // is there is never echoed, however quickly it comes.
       if (f.hidden) SetEcho(false);
-      Write(ttyFd, Prompt(f));
+      Write(ttyFd, Prompt(f, result.values[i]));
       std::string answer;
       Read got = ReadLine(ttyFd, deadline, answer);
       if (f.hidden) SetEcho(true);
       if (got != Read::Line) {
         Write(ttyFd, "\n");
         result.outcome = got == Read::End ? Outcome::Cancelled : got == Read::Lost ? Outcome::InputLost : Outcome::TimedOut;
-        break;
+        return kEnded;
       }
-      std::string value = answer.empty() ? f.value : answer;
+      std::string value = answer.empty() ? result.values[i] : answer;
       std::string problem = answer.empty() ? std::string() : LineAnswerProblem(f, utf8, value);
       value = TrimmedValue(f, value);
       if (problem.empty() && regexes[i] && !RegexMatches(*regexes[i], value)) problem = f.match->message;
@@ -191,10 +213,45 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
       }
       if (problem.empty()) {
         result.values[i] = value;
-        break;
+        answered[i] = true;
+        std::optional<std::size_t> partner = SamePartnerDiffering(form, result.values, answered, i);
+        if (!partner) return kPassed;
+        const FieldSpec& confirming = f.same && f.same->other == form.fields[*partner].name ? f : form.fields[*partner];
+        Write(ttyFd, MessageLine(confirming.same->message, utf8, 200) + "\n");
+        answered[i] = answered[*partner] = false;
+        return static_cast<long>(std::min(i, *partner));
       }
       Write(ttyFd, MessageLine(problem, utf8, 200) + "\n");
     }
+  };
+
+  auto askUnanswered = [&] {
+    for (std::size_t i = 0; i < form.fields.size() && result.outcome == Outcome::Finished;) {
+      const FieldSpec& f = form.fields[i];
+      if (answered[i]) {
+        ++i;
+      } else if (f.readOnly) {
+        Write(ttyFd, (f.label.empty() ? f.name : f.label) + ": " + f.value + "\n");
+        answered[i++] = true;
+      } else {
+        long next = ask(i);
+        if (next == kEnded) break;
+        i = next == kPassed ? i + 1 : static_cast<std::size_t>(next);
+      }
+    }
+  };
+  askUnanswered();
+  // The form check on the whole form: the field it names is asked again
+  // (every field when it names none it could), until it passes.
+  while (result.outcome == Outcome::Finished && !form.formCheck.empty()) {
+    FormCheckVerdict verdict = RunFormCheck(form, result.values);
+    if (verdict.passed) break;
+    Write(ttyFd, MessageLine(verdict.message, utf8, 200) + "\n");
+    bool named = verdict.field && !form.fields[*verdict.field].readOnly;
+    for (std::size_t i = 0; i < form.fields.size(); ++i) {
+      if (!form.fields[i].readOnly && (!named || *verdict.field == i)) answered[i] = false;
+    }
+    askUnanswered();
   }
   tcflush(ttyFd, TCIFLUSH);
   for (int sig : {SIGINT, SIGTERM, SIGQUIT}) signal(sig, SIG_DFL);

@@ -2,7 +2,9 @@
 #include "screen_form.h"
 
 #include "field_checks.h"
+#include "screen_rules.h"
 #include "text_rules.h"
+#include "wrapped_text.h"
 
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
@@ -10,6 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -48,24 +52,47 @@ void DrawPage(const Page& page) {
   }
 }
 
-// The message line: one refusal at a time, taken down by the next key.
+// The message line: one refusal at a time, taken down by the next key, and
+// between refusals the current field's help. A long one wraps onto the
+// free rows above the line.
 struct MessageBar {
   bool utf8 = false;
   int row = kMessageRow;
-  bool shown = false;
+  int rows = 1;        // the rows it may take, ending at `row`
+  bool shown = false;  // a refusal is on the screen
+  std::string help;    // the current field's help
+  int drawn = 0;       // the rows drawn on, ending at `row`
   void Show(const std::string& text) {
-    Clear();
-    SetColor(kMessageFg, kMessageBg);
-    Locate(row, 2);
-    WriteText(" " + form::MessageLine(text, utf8, 76) + " ");
+    Draw(text, kMessageFg, kMessageBg);
     shown = true;
   }
   void Clear() {
     if (!shown) return;
-    SetColor(screenColors.pageForeground, screenColors.pageBackground);
-    Locate(row, 1);
-    WriteText(std::string(80, ' '));
     shown = false;
+    Draw(help, screenColors.pageForeground, screenColors.pageBackground);
+  }
+  void SetHelp(const std::string& text) {
+    help = text;
+    if (!shown) Draw(help, screenColors.pageForeground, screenColors.pageBackground);
+  }
+  void Draw(const std::string& text, int foreground, int background) {
+    SetColor(screenColors.pageForeground, screenColors.pageBackground);
+    for (int k = 0; k < drawn; ++k) {
+      Locate(row - k, 1);
+      WriteText(std::string(80, ' '));
+    }
+    drawn = 0;
+    if (text.empty()) return;
+    std::vector<std::string> lines = WrapMessage(text, utf8, 76, rows);
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, form::TextCells(line, utf8));
+    SetColor(foreground, background);
+    drawn = static_cast<int>(lines.size());
+    for (int k = 0; k < drawn; ++k) {
+      const std::string& line = lines[static_cast<std::size_t>(k)];
+      Locate(row - drawn + 1 + k, 2);
+      WriteText(" " + line + std::string(static_cast<std::size_t>(width - form::TextCells(line, utf8)), ' ') + " ");
+    }
   }
 };
 
@@ -99,9 +126,12 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
   // The last text each field's command passed, so that finishing does not
   // run it again for a text it has seen.
   std::vector<std::optional<std::string>> passed(form.fields.size());
-  MessageBar message{utf8, page.messageRow};
+  MessageBar message;
+  message.utf8 = utf8;
+  message.row = page.messageRow;
+  message.rows = page.messageRows;
 
-  editorSettings.leaveCheck = [&](int field, std::string_view text) {
+  auto ownRules = [&](int field, std::string_view text) {
     std::size_t i = static_cast<std::size_t>(field - 1);
     const FieldSpec& f = form.fields[i];
     std::string value = TrimmedValue(f, std::string(text));
@@ -118,12 +148,46 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
     passed[i] = value;
     return true;
   };
+  editorSettings.leaveCheck = ownRules;
   editorSettings.keyHook = [&message] { message.Clear(); };
+  ScreenRules rules{form, table, ownRules, [&message](const std::string& text) { message.Show(text); },
+                    0, 0, {}, false, {}};
+  bool anyHelp =
+      std::any_of(form.fields.begin(), form.fields.end(), [](const FieldSpec& f) { return !f.help.empty(); });
+  if (anyHelp || HasCrossRules(form)) {
+    editorSettings.enterHook = [&](int field) {
+      NoteEntered(rules, field);
+      message.SetHelp(form.fields[static_cast<std::size_t>(field - 1)].help);
+    };
+  }
+  if (HasCrossRules(form)) {
+    editorSettings.leaveCheck = [&rules](int field, std::string_view text) { return CheckLeaving(rules, field, text); };
+    editorSettings.keyHook = [&] {
+      NoteKey(rules);
+      message.Clear();
+    };
+  }
   if (form.timeoutSeconds > 0) {
     editorSettings.timeLimitMs = static_cast<int>(Milliseconds(form.timeoutSeconds));
   }
 
+  // A form check that fails for the field finishing started from has the
+  // form edited again, from that field, its reason on the message line.
+  auto started = std::chrono::steady_clock::now();
   EditResult edited = EditFields(table);
+  while (edited == EditResult::Finished && rules.editAgain) {
+    rules.editAgain = false;
+    if (form.timeoutSeconds > 0) {
+      auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      long long left = Milliseconds(form.timeoutSeconds) - spent.count();
+      if (left <= 0) {
+        edited = EditResult::TimedOut;
+        break;
+      }
+      editorSettings.timeLimitMs = static_cast<int>(left);
+    }
+    edited = EditFields(table);
+  }
   DiscardTypedAhead(ttyFd);
   CloseConsole();
   DiscardTypedAhead(ttyFd);

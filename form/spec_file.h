@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The form file (--spec): the same form as the command line gives, as JSON.
 //
-//   {"title": T, "timeout": S,
+//   {"title": T, "text": T, "timeout": S, "form_check": CMD,
 //    "labels": [{"row": R, "col": C, "text": T}],
 //    "fields": [{"name": N, "length": L, "label": T, "value": V,
 //                "class": "digits", "upper": true, "hidden": true,
 //                "readonly": true, "template": P, "esc_locked": true,
 //                "match": {"regex": E, "message": M}, "check": CMD,
+//                "help": T, "same": {"field": OTHER, "message": M},
 //                "at": [R, C]}]}
 //
 // Every key but "fields" and a field's "name", "length" and "label" is

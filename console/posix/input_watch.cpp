@@ -12,7 +12,9 @@
 // the watcher at all, so typing and pasting run as without it.
 #include "console/posix/input_watch.h"
 
+#include "console/keys/input_wipe.h"
 #include "console/vt/input_wait.h"
+#include "console/posix/pipe.h"
 #include "console/posix/terminal_state.h"
 
 #include <fcntl.h>
@@ -240,7 +242,7 @@ void ClosePipe() {
 
 // Wipes every byte held since the last wipe (typed secrets among them).
 void ForgetKept() {
-  if (watch.bytes) explicit_bzero(watch.bytes, watch.used);
+  if (watch.bytes) WipeBytes(watch.bytes, watch.used);
   watch.used = 0;
   watch.carried = watch.size = watch.scanned = watch.taken = 0;
   watch.settleCount = 0;
@@ -262,7 +264,7 @@ bool StartInputWatch(int inFd, const SignalChars& chars) {
   if (!watch.childHandlerSet) watch.childHandlerSet = pthread_atfork(nullptr, nullptr, ForgetInChild) == 0;
   if (!watch.childHandlerSet) return false;
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (!OpenNonBlockingPipe(fds)) return false;
   watch.wakeRead = fds[0];
   watch.wakeWrite = fds[1];
   // Kept for the program's life; its pages are touched only as bytes come.
@@ -343,7 +345,7 @@ void KeepUntaken() {
   if (from == 0) return;
   std::size_t left = watch.size - from;
   std::memmove(watch.bytes, watch.bytes + from, left);
-  explicit_bzero(watch.bytes + left, watch.used - left);
+  WipeBytes(watch.bytes + left, watch.used - left);
   watch.used = watch.size = left;
   watch.scanned = watch.scanned > from ? watch.scanned - from : 0;
   int kept = 0;

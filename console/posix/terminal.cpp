@@ -33,6 +33,7 @@
 #include "console/vt/color_choice.h"
 #include "console/posix/input_watch.h"
 #include "console/posix/output_charset.h"
+#include "console/posix/pipe.h"
 #include "console/posix/terminal_state.h"
 
 #include <morvane/console_types.h>
@@ -212,7 +213,7 @@ void CloseAtExit() {
 
 void OpenWakePipe() {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;  // then signals wake poll by EINTR only
+  if (!OpenNonBlockingPipe(fds)) return;  // then signals wake poll by EINTR only
   terminalShared.wakeRead = fds[0];
   terminalShared.wakeWrite = fds[1];
 }

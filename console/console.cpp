@@ -151,6 +151,11 @@ void Beep() {
   ++console.model.bellCount;
 }
 
+void UpdateScreen() {
+  EnsureOpen();
+  if (console.mode == Mode::Terminal) detail::BackendPaint(console.model);
+}
+
 std::string PollKey() {
   EnsureOpen();
   if (console.mode != Mode::Terminal) return NextScriptedKey();

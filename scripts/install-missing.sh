@@ -84,6 +84,14 @@ if [[ "$(id -u)" -ne 0 ]]; then
 else
   echo "Installing ${missing[*]} ($needs) with apt-get."
 fi
-$sudo apt-get update -qq
-# Through env, as sudo would drop the variable.
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+# A fresh machine's automatic updates often hold apt's locks for a while:
+# each step waits up to five minutes for them rather than failing (through
+# env, as sudo would drop the variable).
+run_apt_get() { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 "$@"; }
+for try in $(seq 30); do
+  run_apt_get update -qq && break
+  ((try < 30)) || exit 1
+  echo "apt-get update failed (another apt may hold its lists); trying again in 10 s" >&2
+  sleep 10
+done
+run_apt_get install -y -qq "${missing[@]}"

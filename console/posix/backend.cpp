@@ -166,20 +166,30 @@ int MillisecondsSinceInput() {
 
 // While the console reads keys the input watcher stands still and what it
 // kept comes first; once the key goes to the program it watches again, from
-// where the decoder stands.
-struct KeyReading {
-  ScreenModel& model;
-  KeyQueue& queue;
-  KeyReading(ScreenModel& m, KeyQueue& q) : model(m), queue(q) {
-    HoldInputWatch();
-    TakeKeptInput(model, queue);
-  }
-  ~KeyReading() {
-    ReleaseInputWatch({vt.pendingBytes, vt.decoder, vt.escDelayMs, MillisecondsSinceInput()});
-  }
-  KeyReading(const KeyReading&) = delete;
-  KeyReading& operator=(const KeyReading&) = delete;
-};
+// where the decoder stands. While the keyboard is kept (BackendKeepKeyboard)
+// a key goes to a caller that is back for the next one at once: the watcher
+// stays as it is, and nothing wakes it.
+bool keyboardHeld = false;
+bool keyboardKept = false;
+
+void HoldKeyboard(ScreenModel& model, KeyQueue& queue) {
+  if (keyboardHeld) return;
+  keyboardHeld = true;
+  HoldInputWatch();
+  TakeKeptInput(model, queue);
+}
+
+void ReleaseKeyboard() {
+  if (!keyboardHeld) return;
+  keyboardHeld = false;
+  ReleaseInputWatch({vt.pendingBytes, vt.decoder, vt.escDelayMs, MillisecondsSinceInput()});
+}
+
+// Hands `key` to the program.
+std::string HandOut(std::string key) {
+  if (!keyboardKept) ReleaseKeyboard();
+  return key;
+}
 
 void ClosePathTerminal() {
   if (vt.pathFd >= 0) close(vt.pathFd);
@@ -220,6 +230,7 @@ bool BackendOpen(const TerminalChoice& choice, std::string* error) {
   vt.decoder.charset = InputCharsetForLocale();
   vt.escDelayMs = EscDelayMs(std::getenv("ESCDELAY"));
   // The program has the keyboard until it reads a key.
+  keyboardHeld = keyboardKept = false;
   ReleaseInputWatch({{}, vt.decoder, vt.escDelayMs, 0});
   return true;
 }
@@ -233,20 +244,22 @@ void BackendClose() {
 bool BackendOwnsTerminal() { return OwnsTerminal(); }
 
 // One round of reading: the next key, or "" after sleeping at most
-// `idleMs` for one (woken early by a signal, a resize or a resume).
+// `idleMs` for one (woken early by a signal, a resize or a resume). Reading
+// a key costs what a key must: the update of the screen (the echo), one
+// wait and one read, and nothing once keys are queued.
 std::string BackendNextKey(ScreenModel& model, KeyQueue& queue, int idleMs) {
-  KeyReading reading(model, queue);
-  if (HaveKey(queue)) return TakeKey(queue);
-  if (vt.inputLost) return {};
-  ReadTerminal(model, queue, 0);
-  if (HaveKey(queue)) return TakeKey(queue);
-  // Nothing waits: the program is about to wait, so bring the screen up to
-  // date, unless a paste is still arriving (one update at its end is enough).
-  if (!vt.decoder.inPaste) Flush(model);
-  ReadTerminal(model, queue, WaitBudgetMs(idleMs));
-  if (HaveKey(queue)) return TakeKey(queue);
-  if (vt.decoder.inPaste) Flush(model);  // a paste that stalls still shows
-  return {};
+  HoldKeyboard(model, queue);
+  if (HaveKey(queue)) return HandOut(TakeKey(queue));
+  if (!vt.inputLost) {
+    // Bring the screen up to date before the wait, unless a paste is still
+    // arriving (one update at its end is enough). Keys typed meanwhile end
+    // the wait at once.
+    if (!vt.decoder.inPaste) Flush(model);
+    ReadTerminal(model, queue, WaitBudgetMs(idleMs));
+    if (HaveKey(queue)) return HandOut(TakeKey(queue));
+    if (vt.decoder.inPaste) Flush(model);  // a paste that stalls still shows
+  }
+  return HandOut({});
 }
 
 bool BackendInputLost() { return vt.inputLost; }
@@ -260,6 +273,9 @@ void BackendSetMouseReporting(bool on) {
   vt.decoder.mouseClicks = on;
 }
 
-void BackendKeepKeyboard(bool) {}
+void BackendKeepKeyboard(bool keep) {
+  keyboardKept = keep;
+  if (!keep) ReleaseKeyboard();
+}
 
 }  // namespace morvane::detail

@@ -160,6 +160,11 @@ MORVANE_API std::string WaitKeyFor(int timeoutMs);
 MORVANE_API bool KeyFromPaste();
 // Sounds the bell; the cursor does not move.
 MORVANE_API void Beep();
+// Brings the terminal up to date with the screen now. The console does it
+// by itself each time it waits for a key; a host that shows progress while
+// it works (a "Checking..." line during a long check, say) calls this after
+// drawing it. Nothing in headless mode.
+MORVANE_API void UpdateScreen();
 
 // ---- Headless mode: scripting keys and reading the screen ----------------
 

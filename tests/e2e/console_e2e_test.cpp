@@ -106,7 +106,7 @@ TEST_F(ConsoleHostTest, BellRingsAndTheCursorStays) {
 // long before the next key read.
 TEST_F(ConsoleHostTest, UpdateScreenShowsProgressWhileTheHostWorks) {
   ASSERT_NO_FATAL_FAILURE(StartHost());
-  TypeBytes(pty, "g");
+  TypeBytes(pty, "W");
   EXPECT_TRUE(WaitForText(pty, 12, 40, "working", 1500)) << ScreenDump(pty);
 }
 

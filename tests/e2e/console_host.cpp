@@ -86,7 +86,7 @@ void FlipCell() {
   Locate(3, 10);
 }
 
-// 'g': a host that shows what it is doing, then works for 3 seconds away
+// 'W': a host that shows what it is doing, then works for 3 seconds away
 // from any key read; only UpdateScreen brings the line to the terminal
 // before the work ends.
 void ShowThenWork() {
@@ -148,7 +148,7 @@ bool onChosenTerminal = false;
 // o / i: thin / half-cell cursor          h / v: hide / show the cursor
 // w: flip the cell at row 12 column 40    b: the bell
 // m: move the cursor to row 10 column 30  u: the UTF-8 text mode
-// g: "working" shown at once, then 3 s of work
+// W: "working" shown at once, then 3 s of work
 bool Act(const std::string& key) {
   if (key.size() != 1) return false;
   switch (key[0]) {
@@ -172,7 +172,7 @@ bool Act(const std::string& key) {
     case 'b': Beep(); return true;
     case 'm': Locate(10, 30); return true;
     case 'u': SetTextMode(TextMode::Utf8); return true;
-    case 'g': ShowThenWork(); return true;
+    case 'W': ShowThenWork(); return true;
     default: return false;
   }
 }

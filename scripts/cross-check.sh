@@ -201,9 +201,38 @@ EOF
   echo "cross-check: $target: library, editor, morvane-form and demo built"
 }
 
+# The end-to-end tests that drive the demo, built here with the build
+# machine's compiler, run against the static musl demo. Left out: the one
+# case of a locale named but not installed, which on musl (only UTF-8
+# locales) is UTF-8 like every other (docs/platforms.md).
+musl_demo_tests() {
+  local dir=$build_root/e2e-musl test status=0
+  local tests=(demo_e2e_test reliability_e2e_test output_e2e_test utf8_e2e_test window_e2e_test)
+  local skipped='Utf8DemoLocale.AnEightBitLocaleGetsAQuestionMarkPerCellAndNoByteAbove127'
+  cmake -S "$source_dir" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=ON \
+    -DMORVANE_BUILD_TESTS=ON -DMORVANE_BUILD_BENCH=OFF \
+    -DMORVANE_TEST_DEMO="$build_root/x86_64-linux-musl/build/bin/morvane-demo" >"$dir.configure.log" 2>&1 ||
+    { tail -n 30 "$dir.configure.log" >&2; return 1; }
+  cmake --build "$dir" -j "$jobs" --target "${tests[@]}" >"$dir.build.log" 2>&1 ||
+    { grep -E 'error|Error' "$dir.build.log" | head -n 30 >&2; return 1; }
+  for test in "${tests[@]}"; do
+    "$dir/bin/$test" --gtest_brief=1 --gtest_filter="-$skipped" || status=1
+  done
+  return $status
+}
+
 failures=0
 for target in "${targets[@]}"; do
   build_target "$target" || failures=$((failures + 1))
 done
+if [[ " ${targets[*]} " == *" x86_64-linux-musl "* && -x "$build_root/x86_64-linux-musl/build/bin/morvane-demo" ]]; then
+  bash scripts/install-missing.sh libvterm-dev libutf8proc-dev libgtest-dev pkg-config locales
+  if musl_demo_tests; then
+    echo "cross-check: the demo's end-to-end tests pass against the static musl demo"
+  else
+    echo "cross-check: the demo's end-to-end tests fail against the static musl demo" >&2
+    failures=$((failures + 1))
+  fi
+fi
 echo "cross-check: $(( SECONDS - start_time )) s"
 ((failures == 0)) || exit 1

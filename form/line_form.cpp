@@ -9,6 +9,8 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/select.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utf8proc.h>
@@ -54,6 +56,23 @@ void Write(int fd, const std::string& text) { WriteAll(fd, text); }
 
 enum class Read { Line, End, Lost, Late };
 
+// Waits until the terminal has input or `timeoutMs` pass (below 0: no
+// limit), as poll() would: select(), since macOS's poll() reports terminal
+// devices as invalid; poll() for a descriptor past what an fd_set holds.
+int WaitReadable(int fd, int timeoutMs) {
+  if (fd >= FD_SETSIZE) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, timeoutMs);
+  }
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(fd, &readable);
+  timeval limit{};
+  limit.tv_sec = timeoutMs / 1000;
+  limit.tv_usec = static_cast<decltype(limit.tv_usec)>((timeoutMs % 1000) * 1000);
+  return select(fd + 1, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit);
+}
+
 // Reads one line (without its newline) before `deadline`, if any.
 Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& line) {
   line.clear();
@@ -64,8 +83,7 @@ Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& li
       if (left <= 0) return Read::Late;
       wait = static_cast<int>(left);
     }
-    pollfd p{fd, POLLIN, 0};
-    int ready = poll(&p, 1, wait);
+    int ready = WaitReadable(fd, wait);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return Read::Lost;
     if (ready == 0) return Read::Late;

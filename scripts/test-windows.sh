@@ -8,11 +8,15 @@
 # wrapper that gives each test a pty, so that wine gives it a console).
 # scripts/windows-deps.sh then builds utf8proc, libvterm and GoogleTest for
 # Windows, once, into build-windows-deps/.
+# Last, the Windows demo's whole session under wine, driven on a pty by the
+# end-to-end harness, which is built natively for it (in build-windows-e2e/,
+# with what scripts/test.sh needs).
 # Usage: scripts/test-windows.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-missing.sh mingw-w64 wine wine64 libgtest-dev cmake pkg-config python3
+bash scripts/install-missing.sh mingw-w64 wine wine64 libgtest-dev cmake pkg-config python3 \
+  g++ libvterm-dev libutf8proc-dev nlohmann-json3-dev
 bash scripts/windows-deps.sh build-windows-deps
 
 cmake --preset windows
@@ -35,3 +39,8 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 # Building lists each test program's tests, under wine too.
 cmake --build --preset windows
 ctest --preset windows
+
+cmake -S . -B build-windows-e2e -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_TESTS=ON \
+  -DMORVANE_WINDOWS_DEMO="$PWD/build-windows/bin/morvane-demo.exe" >/dev/null
+cmake --build build-windows-e2e --target wine_demo_e2e_test -j 8
+ctest --test-dir build-windows-e2e -R '^WineDemo' --output-on-failure

@@ -74,8 +74,10 @@ void PutUserModes() {
     SetConsoleActiveScreenBuffer(host.userOutput);
   } else {
     SetConsoleMode(host.userOutput, host.savedOutputMode);
-    SetConsoleCursorInfo(host.userOutput, &host.savedCursor);
   }
+  // Set again even where the user's buffer kept it: a console host that
+  // draws on a terminal (wine's) shows the cursor again only then.
+  SetConsoleCursorInfo(host.userOutput, &host.savedCursor);
 }
 
 void GiveBackNow() {

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with mingw-w64's GCC (Debian: mingw-w64).
 # The posix thread model's compiler, since the win32 one lacks std::thread;
-# the C and C++ runtimes linked in, so that the programs need no DLL beside
-# them. Libraries built for Windows (utf8proc, and libvterm for the tests)
+# the GCC, C++ and thread runtimes linked in, into programs and a
+# libmorvane.dll alike, so that neither needs another DLL beside it. Libraries built for Windows (utf8proc, and libvterm for the tests)
 # are looked for under MORVANE_WINDOWS_DEPS, a prefix of their own, and
 # never on the build machine.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -14,7 +14,7 @@ set(CMAKE_CXX_COMPILER ${MORVANE_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${MORVANE_MINGW_PREFIX}-windres)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 
 if(NOT MORVANE_WINDOWS_DEPS AND DEFINED ENV{MORVANE_WINDOWS_DEPS})
   set(MORVANE_WINDOWS_DEPS $ENV{MORVANE_WINDOWS_DEPS})

@@ -82,6 +82,16 @@ void WindowsConsole::TypeAll(const std::vector<TypedKey>& keys) {
 
 std::string WindowsConsole::NextKey() { return WaitKeyFor(1000); }
 
+void WindowsConsole::PutCell(int x, int y, wchar_t ch, WORD attributes) {
+  HANDLE out = OpenActiveBuffer();
+  CHAR_INFO cell{};
+  cell.Char.UnicodeChar = ch;
+  cell.Attributes = attributes;
+  SMALL_RECT area{static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(x), static_cast<SHORT>(y)};
+  EXPECT_TRUE(WriteConsoleOutputW(out, &cell, {1, 1}, {0, 0}, &area));
+  CloseHandle(out);
+}
+
 CHAR_INFO WindowsConsole::CellAt(int x, int y) {
   HANDLE out = OpenActiveBuffer();
   CHAR_INFO cell{};

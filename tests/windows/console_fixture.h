@@ -38,6 +38,9 @@ class WindowsConsole : public ::testing::Test {
   // The next key string within a second ("" if none came).
   std::string NextKey();
 
+  // Writes one cell straight into the console's active screen buffer, as
+  // something other than the program would.
+  void PutCell(int x, int y, wchar_t ch, WORD attributes);
   // The cell the console's active screen buffer shows at 0-based (x, y).
   CHAR_INFO CellAt(int x, int y);
   // `count` characters of row y from x, as UTF-16.

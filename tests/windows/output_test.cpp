@@ -33,14 +33,7 @@ TEST_F(WindowsConsole, AnUpdateWritesTheTouchedRowsOnly) {
   ClearScreen();
   UpdateScreen();
   // A mark the program never wrote, on a row it does not touch again.
-  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-  CHAR_INFO mark{};
-  mark.Char.UnicodeChar = L'#';
-  mark.Attributes = 0x4F;
-  SMALL_RECT at{5, 9, 5, 9};
-  ASSERT_TRUE(WriteConsoleOutputW(out, &mark, {1, 1}, {0, 0}, &at));
-  CloseHandle(out);
+  PutCell(5, 9, L'#', 0x4F);
   Locate(1, 1);
   WriteText("typed");
   UpdateScreen();

@@ -19,13 +19,9 @@ class ConsoleGivenBack : public WindowsConsole {
   void SetUp() override {
     WindowsConsole::SetUp();
     // A user's screen: a mark, and the cursor where the user left it.
+    PutCell(3, 3, L'U', 0x2E);
     HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, 0, nullptr);
-    CHAR_INFO mark{};
-    mark.Char.UnicodeChar = L'U';
-    mark.Attributes = 0x2E;
-    SMALL_RECT at{3, 3, 3, 3};
-    WriteConsoleOutputW(out, &mark, {1, 1}, {0, 0}, &at);
     SetConsoleCursorPosition(out, {7, 2});
     CloseHandle(out);
     cursorFound = CursorInfo();

@@ -74,6 +74,7 @@ void PutUserModes() {
     SetConsoleActiveScreenBuffer(host.userOutput);
   } else {
     SetConsoleMode(host.userOutput, host.savedOutputMode);
+    SetConsoleCursorPosition(host.userOutput, host.savedCursorPlace);
   }
   // Set again even where the user's buffer kept it: a console host that
   // draws on a terminal (wine's) shows the cursor again only then.
@@ -220,6 +221,8 @@ bool ConsoleTake(const TerminalChoice& choice, ConsoleHandles* handles, std::str
   GetConsoleMode(host.input, &host.savedInputMode);
   GetConsoleMode(host.userOutput, &host.savedOutputMode);
   GetConsoleCursorInfo(host.userOutput, &host.savedCursor);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(host.userOutput, &info)) host.savedCursorPlace = info.dwCursorPosition;
   host.ownBuffer = MakeOwnBuffer();
   host.handlerDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   givenBackByHandler = false;

@@ -7,6 +7,8 @@
 #include "console/keyboard.h"
 #include "console/keys/key_names.h"
 
+#include <csignal>
+
 namespace morvane::test {
 namespace {
 
@@ -198,6 +200,28 @@ TEST_F(WindowsConsole, ATypedCtrlCIsRaisedAndAPastedOneIsNot) {
   detail::KeepKeyboard(false);
   CloseConsole();
   SetConsoleCtrlHandler(CountCtrlC, FALSE);
+}
+
+// The C library's SIGINT handler sees it too, as it sees any Ctrl-C.
+volatile std::sig_atomic_t sigints = 0;
+void CountSigint(int) {
+  sigints = sigints + 1;
+  std::signal(SIGINT, CountSigint);  // the C library resets it to the default
+}
+
+TEST_F(WindowsConsole, ATypedCtrlCReachesASigintHandler) {
+  std::signal(SIGINT, CountSigint);
+  Open();
+  detail::KeepKeyboard(true);
+  EXPECT_EQ(PollKey(), "");
+  Type({'C', kLeftCtrl, 3});
+  EXPECT_EQ(PollKey(), "");
+  Type({'Z', 0, L'z'});
+  EXPECT_EQ(NextKey(), "z");
+  EXPECT_EQ(sigints, 1);
+  detail::KeepKeyboard(false);
+  CloseConsole();
+  std::signal(SIGINT, SIG_DFL);
 }
 
 }  // namespace

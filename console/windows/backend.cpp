@@ -5,7 +5,9 @@
 // handle; the page written as cells with WriteConsoleOutputW, the rows that
 // changed only, through the window a smaller console shows of it; the
 // cursor placed and shaped with SetConsoleCursorPosition and
-// SetConsoleCursorInfo. console_host.cpp owns the console and gives it back.
+// SetConsoleCursorInfo. The page is drawn in the console's window onto its
+// screen buffer, from the window's top left, as on a terminal's screen.
+// console_host.cpp owns the console and gives it back.
 #include "console/backend/backend.h"
 
 #include "console/keys/key_queue.h"
@@ -92,6 +94,29 @@ void WriteSpan(const ScreenModel& model, int row, int first, int last, int right
   WriteConsoleOutputW(win.handles.output, line.data(), {static_cast<SHORT>(last - first + 1), 1}, {0, 0}, &area);
 }
 
+// Blanks, in the console's own colours, what the window shows beyond the
+// page: the columns right of column 80 and the rows below row 25, as a
+// terminal larger than the page shows them.
+void BlankBeyondPage(int bottom, int right) {
+  ShownState& s = win.shown;
+  auto blank = [](SHORT x, SHORT y, DWORD count) {
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(win.handles.output, L' ', count, {x, y}, &done);
+    FillConsoleOutputAttribute(win.handles.output, win.handles.userAttributes, count, {x, y}, &done);
+  };
+  int pageCols = right - s.left + 1;
+  int pageRows = bottom - s.top + 1;
+  if (s.cols > pageCols) {
+    for (int y = 0; y < pageRows; ++y) {
+      blank(static_cast<SHORT>(win.originX + pageCols), static_cast<SHORT>(win.originY + y),
+            static_cast<DWORD>(s.cols - pageCols));
+    }
+  }
+  for (int y = pageRows; y < s.rows; ++y) {
+    blank(win.originX, static_cast<SHORT>(win.originY + y), static_cast<DWORD>(s.cols));
+  }
+}
+
 void PlaceCursor(const ScreenModel& model, int bottom, int right) {
   ShownState& s = win.shown;
   bool inside = model.cursorRow >= s.top && model.cursorRow <= bottom && model.cursorCol >= s.left &&
@@ -151,6 +176,8 @@ void Flush(ScreenModel& model) {
     if (first != 0) WriteSpan(model, row, first, last, right);
   }
   if (all) {
+    BlankBeyondPage(bottom, right);
+    ConsoleSetPageBottom({win.originX, static_cast<SHORT>(win.originY + bottom - s.top)});
     s.cursorRow = s.cursorCol = 0;
     s.visible = s.shapeTop = s.shapeBottom = -1;
   }

@@ -2,8 +2,9 @@
 // Owning a Windows console and giving it back (console_host.h).
 //
 // The control handler, the crash filter and the abort handler run on other
-// threads or at any moment, so giving back goes through one lock and only
-// calls the console's own functions, which are safe from any thread. The
+// threads or at any moment, so giving back goes through one lock (one the
+// same thread may take again, for a crash inside it) and only calls the
+// console's own functions, which are safe from any thread. The
 // handler gives the console back and lets the next handler act (by
 // default, the end of the process); a program that lives on takes the
 // console again at its next key read, once the default handler has had
@@ -33,56 +34,57 @@ constexpr DWORD kCtrlCWaitMs = 500;
 struct HostState {
   bool open = false;
   HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE userOutput = INVALID_HANDLE_VALUE;  // the buffer active at open
-  HANDLE ownBuffer = INVALID_HANDLE_VALUE;   // ours, or none
+  HANDLE output = INVALID_HANDLE_VALUE;  // the buffer active at open
   // Handles opened here, closed at the end.
   HANDLE openedInput = INVALID_HANDLE_VALUE;
   HANDLE openedOutput = INVALID_HANDLE_VALUE;
   DWORD savedInputMode = 0;
   DWORD savedOutputMode = 0;
   CONSOLE_CURSOR_INFO savedCursor{};
-  COORD savedCursorPlace{};
+  COORD pageBottom{};  // the start of the page's last row in the buffer
   DWORD runInputMode = kRunInputMode;
   bool processedInput = false;
-  bool taken = false;  // our modes and buffer are in force
+  bool taken = false;  // our modes are in force
   LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
   void (*previousAbort)(int) = SIG_DFL;
   HANDLE handlerDone = nullptr;
 };
 
 HostState host;
-std::mutex hostLock;
+std::recursive_mutex hostLock;
 std::atomic<bool> givenBackByHandler{false};
 std::atomic<ULONGLONG> givenBackAt{0};
 
 // Pre: hostLock held.
 DWORD InputMode() { return host.runInputMode | (host.processedInput ? ENABLE_PROCESSED_INPUT : 0); }
 
+// Writing at the right edge does not wrap; the bell is written as BEL.
+constexpr DWORD kRunOutputMode = ENABLE_PROCESSED_OUTPUT;
+
 // Pre: hostLock held.
 void PutOurModes() {
   SetConsoleMode(host.input, InputMode());
-  if (host.ownBuffer != INVALID_HANDLE_VALUE) SetConsoleActiveScreenBuffer(host.ownBuffer);
+  SetConsoleMode(host.output, kRunOutputMode);
   host.taken = true;
 }
 
-// Pre: hostLock held.
+// Pre: hostLock held. The cursor goes to the start of the page's last row
+// and a line break takes it below (scrolling the buffer when the page
+// ends at its bottom), then the modes and the cursor's looks as found.
 void PutUserModes() {
   if (!host.taken) return;
   host.taken = false;
   SetConsoleMode(host.input, host.savedInputMode);
-  if (host.ownBuffer != INVALID_HANDLE_VALUE) {
-    SetConsoleActiveScreenBuffer(host.userOutput);
-  } else {
-    SetConsoleMode(host.userOutput, host.savedOutputMode);
-    SetConsoleCursorPosition(host.userOutput, host.savedCursorPlace);
-  }
-  // Set again even where the user's buffer kept it: a console host that
-  // draws on a terminal (wine's) shows the cursor again only then.
-  SetConsoleCursorInfo(host.userOutput, &host.savedCursor);
+  SetConsoleMode(host.output, ENABLE_PROCESSED_OUTPUT);
+  SetConsoleCursorPosition(host.output, host.pageBottom);
+  DWORD written = 0;
+  WriteConsoleW(host.output, L"\r\n", 2, &written, nullptr);
+  SetConsoleMode(host.output, host.savedOutputMode);
+  SetConsoleCursorInfo(host.output, &host.savedCursor);
 }
 
 void GiveBackNow() {
-  std::lock_guard<std::mutex> lock(hostLock);
+  std::lock_guard<std::recursive_mutex> lock(hostLock);
   PutUserModes();
 }
 
@@ -162,9 +164,9 @@ bool FindHandles(const TerminalChoice& choice, std::string* error) {
   switch (choice.kind) {
     case TerminalChoice::Kind::StandardStreams:
       host.input = GetStdHandle(STD_INPUT_HANDLE);
-      host.userOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+      host.output = GetStdHandle(STD_OUTPUT_HANDLE);
       if (!IsConsoleInput(host.input)) return fail("standard input is not a console");
-      if (!IsConsoleOutput(host.userOutput)) return fail("standard output is not a console");
+      if (!IsConsoleOutput(host.output)) return fail("standard output is not a console");
       return true;
     case TerminalChoice::Kind::Descriptor: {
       intptr_t h = choice.fd < 0 ? -1 : _get_osfhandle(choice.fd);
@@ -186,44 +188,25 @@ bool FindHandles(const TerminalChoice& choice, std::string* error) {
   }
   // The console of that input draws on its active screen buffer.
   host.openedOutput = OpenConsoleFile(L"CONOUT$");
-  host.userOutput = host.openedOutput;
-  if (!IsConsoleOutput(host.userOutput)) return fail("the console has no screen buffer to draw on");
+  host.output = host.openedOutput;
+  if (!IsConsoleOutput(host.output)) return fail("the console has no screen buffer to draw on");
   return true;
-}
-
-// A screen buffer of the program's own, as large as the console's window,
-// so that the user's buffer stays as it was; none where that fails (then
-// the program draws on the user's buffer and puts its cursor back).
-HANDLE MakeOwnBuffer() {
-  HANDLE buffer = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                            nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (buffer == INVALID_HANDLE_VALUE || buffer == nullptr) return INVALID_HANDLE_VALUE;
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(host.userOutput, &info)) {
-    SHORT cols = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
-    SHORT rows = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
-    SMALL_RECT window{0, 0, static_cast<SHORT>(cols - 1), static_cast<SHORT>(rows - 1)};
-    SetConsoleWindowInfo(buffer, TRUE, &window);
-    SetConsoleScreenBufferSize(buffer, {cols, rows});
-  }
-  // No wrapping at the right edge; the bell is written as BEL.
-  SetConsoleMode(buffer, ENABLE_PROCESSED_OUTPUT);
-  return buffer;
 }
 
 }  // namespace
 
 bool ConsoleTake(const TerminalChoice& choice, ConsoleHandles* handles, std::string* error) {
-  std::lock_guard<std::mutex> lock(hostLock);
+  std::lock_guard<std::recursive_mutex> lock(hostLock);
   if (host.open) return true;
   host = HostState{};
   if (!FindHandles(choice, error)) return false;
   GetConsoleMode(host.input, &host.savedInputMode);
-  GetConsoleMode(host.userOutput, &host.savedOutputMode);
-  GetConsoleCursorInfo(host.userOutput, &host.savedCursor);
+  GetConsoleMode(host.output, &host.savedOutputMode);
+  GetConsoleCursorInfo(host.output, &host.savedCursor);
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(host.userOutput, &info)) host.savedCursorPlace = info.dwCursorPosition;
-  host.ownBuffer = MakeOwnBuffer();
+  GetConsoleScreenBufferInfo(host.output, &info);
+  handles->userAttributes = info.wAttributes;
+  host.pageBottom = {info.srWindow.Left, info.srWindow.Top};
   host.handlerDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   givenBackByHandler = false;
   SetConsoleCtrlHandler(OnControlEvent, TRUE);
@@ -232,28 +215,32 @@ bool ConsoleTake(const TerminalChoice& choice, ConsoleHandles* handles, std::str
   PutOurModes();
   host.open = true;
   handles->input = host.input;
-  handles->output = host.ownBuffer != INVALID_HANDLE_VALUE ? host.ownBuffer : host.userOutput;
+  handles->output = host.output;
   return true;
 }
 
 void ConsoleGiveBack() {
-  std::lock_guard<std::mutex> lock(hostLock);
+  std::lock_guard<std::recursive_mutex> lock(hostLock);
   if (!host.open) return;
   PutUserModes();
   SetConsoleCtrlHandler(OnControlEvent, FALSE);
   SetUnhandledExceptionFilter(host.previousFilter);
   signal(SIGABRT, host.previousAbort == SIG_ERR ? SIG_DFL : host.previousAbort);
-  if (host.ownBuffer != INVALID_HANDLE_VALUE) CloseHandle(host.ownBuffer);
   if (host.handlerDone) CloseHandle(host.handlerDone);
   CloseOpened();
   host = HostState{};
+}
+
+void ConsoleSetPageBottom(COORD lastRowStart) {
+  std::lock_guard<std::recursive_mutex> lock(hostLock);
+  host.pageBottom = lastRowStart;
 }
 
 bool ConsoleRetakeIfGivenBack() {
   if (!givenBackByHandler) return false;
   ULONGLONG since = GetTickCount64() - givenBackAt;
   if (since < kRetakeAfterMs) Sleep(static_cast<DWORD>(kRetakeAfterMs - since));
-  std::lock_guard<std::mutex> lock(hostLock);
+  std::lock_guard<std::recursive_mutex> lock(hostLock);
   givenBackByHandler = false;
   if (!host.open || host.taken) return false;
   PutOurModes();
@@ -261,14 +248,14 @@ bool ConsoleRetakeIfGivenBack() {
 }
 
 void ConsoleSetMouse(bool on) {
-  std::lock_guard<std::mutex> lock(hostLock);
+  std::lock_guard<std::recursive_mutex> lock(hostLock);
   if (!host.open) return;
   host.runInputMode = on ? (kRunInputMode | ENABLE_MOUSE_INPUT) : kRunInputMode;
   if (host.taken) SetConsoleMode(host.input, InputMode());
 }
 
 void ConsoleSetProcessedInput(bool on) {
-  std::lock_guard<std::mutex> lock(hostLock);
+  std::lock_guard<std::recursive_mutex> lock(hostLock);
   if (!host.open || host.processedInput == on) return;
   host.processedInput = on;
   if (host.taken) SetConsoleMode(host.input, InputMode());

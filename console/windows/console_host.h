@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Owning a Windows console: its input and output handles, the modes the
 // console runs in (window and mouse events, quick-edit off, no processed
-// input so that Ctrl-C arrives as a key), a screen buffer of the program's
-// own, and giving everything back as it was found on every way out: close,
-// exit(), Ctrl-C, Ctrl-Break, closing the window, logoff and shutdown (a
-// console control handler), an abort (an exception leaving main) and a
-// crash (an unhandled-exception filter).
+// input so that Ctrl-C arrives as a key), and giving everything back as it
+// was found on every way out: close, exit(), Ctrl-C, Ctrl-Break, closing
+// the window, logoff and shutdown (a console control handler), an abort
+// (an exception leaving main) and a crash (an unhandled-exception filter).
+// As on a terminal, the page is drawn on the console's screen buffer in
+// its window and stays there after the program: the cursor is left on the
+// line below it, shown as the user had it.
 #pragma once
 
 #include "console/backend/backend.h"
@@ -18,9 +20,8 @@ namespace morvane::detail {
 
 struct ConsoleHandles {
   HANDLE input = INVALID_HANDLE_VALUE;
-  // The program's own screen buffer while it is active, or the console's
-  // own where one could not be made.
-  HANDLE output = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;  // the console's active screen buffer
+  WORD userAttributes = 0x07;            // its colours as found, for blanks off the page
 };
 
 // Takes the console `choice` names. False, with a one-line reason, when it
@@ -30,9 +31,12 @@ bool ConsoleTake(const TerminalChoice& choice, ConsoleHandles* handles, std::str
 // Gives the console back as found and closes what was opened. Idempotent.
 void ConsoleGiveBack();
 
+// Where the page's last row lies in the screen buffer now, so that every
+// way out leaves the cursor on the line below it.
+void ConsoleSetPageBottom(COORD lastRowStart);
+
 // After a control handler gave the console back and the program went on
-// (a host's own handler kept it alive): the console's modes and the
-// program's screen buffer again. True when it did, and the screen must be
+// (a host's own handler kept it alive): the console's modes again. True when it did, and the screen must be
 // painted afresh.
 bool ConsoleRetakeIfGivenBack();
 

@@ -36,19 +36,19 @@ TEST_F(WineDemoTest, TypingARefusedCharacterCtrlF10AndAKeyToEnd) {
 
   TypeKey(pty, FunctionKey(10), VTERM_MOD_CTRL);
   ASSERT_TRUE(WaitForText(pty, 25, 3, "Press any key to continue....")) << ScreenDump(pty);
-  std::string field1 = "item$(1) = 123";
-  std::string field2 = "item$(2) = Windows";
-  bool listed1 = false, listed2 = false;
-  for (int row = 1; row <= 25; ++row) {
-    std::string text = RowText(pty, row);
-    listed1 = listed1 || text.find(field1) != std::string::npos;
-    listed2 = listed2 || text.find(field2) != std::string::npos;
-  }
-  EXPECT_TRUE(listed1 && listed2) << ScreenDump(pty);
+  EXPECT_EQ(RowText(pty, 5, 2, 14), "item$(1) = 123") << ScreenDump(pty);
+  EXPECT_EQ(RowText(pty, 6, 2, 18), "item$(2) = Windows");
 
+  // The results page stays, moved up a line at most by the line break
+  // that leaves the cursor below it.
+  unsigned long scrolledBefore = pty.scrolledLines;
   TypeText(pty, "q");
   ASSERT_TRUE(WaitExit(pty, 30000)) << DescribeStatus(pty.status);
   EXPECT_TRUE(EndedWith(pty, "exit 0"));
+  int shift = static_cast<int>(pty.scrolledLines - scrolledBefore);
+  EXPECT_LE(shift, 1);
+  EXPECT_EQ(RowText(pty, 5 - shift, 2, 14), "item$(1) = 123") << ScreenDump(pty);
+  EXPECT_EQ(RowText(pty, 25 - shift, 3, 29), "Press any key to continue....");
   // The pty's settings as found and the cursor shown again. (wine's console
   // leaves its last colours set on the pty: that is its own affair.)
   EXPECT_EQ(TermiosDifference(pty.termiosBefore, ReadTermios(pty)), "");

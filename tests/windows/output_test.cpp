@@ -84,6 +84,22 @@ void WriteCorner() {
   Locate(25, 80, 1);
 }
 
+// Beyond the page, a larger console shows blanks in its own colours.
+TEST_F(WindowsConsole, ALargerConsoleShowsThePageAtItsTopLeft) {
+  SetConsoleSize(90, 30);
+  PutCell(85, 2, L'#', 0x4F);
+  PutCell(3, 27, L'#', 0x4F);
+  Open();
+  SetColor(7, 1);
+  ClearScreen();
+  UpdateScreen();
+  EXPECT_EQ(CellAt(79, 24).Attributes, 0x17);
+  EXPECT_EQ(CellAt(85, 2).Char.UnicodeChar, L' ');
+  EXPECT_EQ(CellAt(85, 2).Attributes, 0x07);
+  EXPECT_EQ(CellAt(3, 27).Char.UnicodeChar, L' ');
+  EXPECT_EQ(CellAt(3, 27).Attributes, 0x07);
+}
+
 TEST_F(WindowsConsole, AResizedConsoleShowsTheWindowThatHoldsTheCursor) {
   Open();
   WriteCorner();
@@ -104,7 +120,6 @@ TEST_F(WindowsConsole, AResizedConsoleShowsTheWindowThatHoldsTheCursor) {
 TEST_F(WindowsConsole, ASmallerConsoleShowsAWindowOfThePage) {
   SetConsoleSize(40, 10);
   Open();
-  EXPECT_EQ(BufferInfo().srWindow.Right, 39) << "the program's buffer is as large as the console";
   ClearScreen();
   Locate(1, 1, 1);
   WriteText("top left");

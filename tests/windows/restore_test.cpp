@@ -18,23 +18,32 @@ class ConsoleGivenBack : public WindowsConsole {
  protected:
   void SetUp() override {
     WindowsConsole::SetUp();
-    // A user's screen: a mark, and the cursor where the user left it.
-    PutCell(3, 3, L'U', 0x2E);
+    // A user's console: a buffer with room below its window, the cursor
+    // somewhere in it, output modes of the user's.
     HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_TRUE(SetConsoleScreenBufferSize(out, {80, 40}));
     SetConsoleCursorPosition(out, {7, 2});
+    GetConsoleMode(out, &outputModeFound);
     CloseHandle(out);
     cursorFound = CursorInfo();
   }
 
-  void ExpectAsFound() {
+  // The modes and the cursor's looks as found; the page left where it was
+  // drawn, the cursor on the line below it (`pageTop` its first row now).
+  void ExpectAsFound(int pageTop = 0) {
     DWORD mode = 0;
     GetConsoleMode(input, &mode);
     EXPECT_EQ(mode, modeFound);
-    EXPECT_EQ(CellAt(3, 3).Char.UnicodeChar, L'U') << "the user's screen buffer is the active one again";
-    EXPECT_EQ(CellAt(3, 3).Attributes, 0x2E);
-    EXPECT_EQ(BufferInfo().dwCursorPosition.X, 7);
-    EXPECT_EQ(BufferInfo().dwCursorPosition.Y, 2);
+    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    GetConsoleMode(out, &mode);
+    CloseHandle(out);
+    EXPECT_EQ(mode, outputModeFound);
+    EXPECT_EQ(TextAt(29, pageTop + 11, 5), L"drawn") << "the page stays";
+    EXPECT_EQ(CellAt(29, pageTop + 11).Attributes, 0x17);
+    EXPECT_EQ(BufferInfo().dwCursorPosition.X, 0);
+    EXPECT_EQ(BufferInfo().dwCursorPosition.Y, pageTop + 25);
     EXPECT_EQ(CursorInfo().dwSize, cursorFound.dwSize);
     EXPECT_EQ(CursorInfo().bVisible, cursorFound.bVisible);
   }
@@ -49,14 +58,23 @@ class ConsoleGivenBack : public WindowsConsole {
     UpdateScreen();
   }
 
+  DWORD outputModeFound = 0;
   CONSOLE_CURSOR_INFO cursorFound{};
 };
 
 TEST_F(ConsoleGivenBack, OnClose) {
   Draw();
-  EXPECT_NE(CellAt(3, 3).Char.UnicodeChar, L'U') << "the program draws on a screen buffer of its own";
   CloseConsole();
   ExpectAsFound();
+}
+
+// A buffer no taller than the page: the line break below it scrolls the
+// page up a line, as on a terminal of 25 rows.
+TEST_F(ConsoleGivenBack, OnCloseAtTheBuffersBottom) {
+  SetConsoleSize(80, 25);
+  Draw();
+  CloseConsole();
+  ExpectAsFound(-1);
 }
 
 TEST_F(ConsoleGivenBack, OnExit) {

@@ -105,11 +105,10 @@ MORVANE_API bool OpenConsoleOn(int terminalFd, std::string* error = nullptr);
 // Windows console: OpenConsole takes standard input and output when both
 // are the console's, OpenConsoleOnPath("CONIN$") takes the console whatever
 // the standard handles are, and OpenConsoleOn takes a descriptor open on
-// the console's input; the page is drawn on a screen buffer of the
-// program's own while it runs. The same promises hold in Windows terms: the
-// console's modes, cursor and screen buffer come back on close, exit(), an
-// abort, a crash, Ctrl-C, Ctrl-Break, closing the window, logoff and
-// shutdown; a typed Ctrl-C is raised as the console's Ctrl-C event (so the
+// the console's input. The same promises hold in Windows terms: the
+// console's modes and cursor come back (the cursor on the line below the
+// page, which stays) on close, exit(), an abort, a crash, Ctrl-C,
+// Ctrl-Break, closing the window, logoff and shutdown; a typed Ctrl-C is raised as the console's Ctrl-C event (so the
 // host's SetConsoleCtrlHandler or signal(SIGINT) handler sees it), never
 // from a paste.
 MORVANE_API bool OpenConsoleOnPath(const std::string& path, std::string* error = nullptr);

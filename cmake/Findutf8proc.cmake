@@ -13,7 +13,7 @@ if(PkgConfig_FOUND)
   pkg_check_modules(PC_UTF8PROC QUIET libutf8proc)
 endif()
 find_path(utf8proc_INCLUDE_DIR utf8proc.h HINTS ${PC_UTF8PROC_INCLUDE_DIRS})
-find_library(utf8proc_LIBRARY NAMES utf8proc HINTS ${PC_UTF8PROC_LIBRARY_DIRS})
+find_library(utf8proc_LIBRARY NAMES utf8proc utf8proc_static HINTS ${PC_UTF8PROC_LIBRARY_DIRS})
 
 include(FindPackageHandleStandardArgs)
 find_package_handle_standard_args(utf8proc REQUIRED_VARS utf8proc_LIBRARY utf8proc_INCLUDE_DIR)
@@ -23,5 +23,12 @@ if(utf8proc_FOUND)
   set_target_properties(utf8proc::utf8proc PROPERTIES
     IMPORTED_LOCATION ${utf8proc_LIBRARY}
     INTERFACE_INCLUDE_DIRECTORIES ${utf8proc_INCLUDE_DIR})
+  # On Windows its header declares the functions imported from a DLL unless
+  # told that the library is a static one (libutf8proc.a, not the import
+  # library libutf8proc.dll.a; utf8proc_static.lib).
+  if(WIN32 AND (utf8proc_LIBRARY MATCHES "utf8proc_static\\.lib$" OR
+                (utf8proc_LIBRARY MATCHES "\\.a$" AND NOT utf8proc_LIBRARY MATCHES "\\.dll\\.a$")))
+    set_property(TARGET utf8proc::utf8proc APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS UTF8PROC_STATIC)
+  endif()
 endif()
 mark_as_advanced(utf8proc_INCLUDE_DIR utf8proc_LIBRARY)

@@ -60,8 +60,16 @@ endforeach()
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 check_linker_flag(CXX "-pthread" MORVANE_LINKER_PTHREAD)
-# iconv: in the C library, or a library of its own (macOS, GNU libiconv).
-find_package(Iconv REQUIRED)
+# iconv, for the POSIX back end's character sets: in the C library, or a
+# library of its own (macOS, GNU libiconv). The Windows console speaks
+# UTF-16 and needs none.
+set(MORVANE_SYSTEM_LIBRARIES Threads::Threads)
+set(MORVANE_ICONV_DEPENDENCY "")
+if(MORVANE_CONSOLE_BACKEND STREQUAL "posix")
+  find_package(Iconv REQUIRED)
+  list(APPEND MORVANE_SYSTEM_LIBRARIES Iconv::Iconv)
+  set(MORVANE_ICONV_DEPENDENCY "find_dependency(Iconv)")
+endif()
 
 # GNU linker options for the programs, only where the linker takes them:
 # unused sections dropped, and the C++ runtime linked in.

@@ -2,8 +2,8 @@
 // The one interface between the console facade (console.cpp) and the back
 // end that owns the real terminal. Each back end defines every function
 // here, and the build compiles exactly one of them: posix/ for terminals
-// with termios, chosen by CMake from what the system has. Headless mode
-// never reaches a back end.
+// with termios, windows/ for the Windows console, chosen by CMake from what
+// the system has. Headless mode never reaches a back end.
 //
 // The back end turns what the terminal sends into key strings, paints the
 // screen model onto the terminal (through the window of a smaller

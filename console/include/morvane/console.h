@@ -100,6 +100,17 @@ MORVANE_API bool OpenConsoleOn(int terminalFd, std::string* error = nullptr);
 // terminal, whatever the standard streams are): opened for reading and
 // writing (close-on-exec, never becoming a controlling terminal) and closed
 // again by CloseConsole. False with the reason when it cannot be opened.
+//
+// On Windows (the console back end, docs/windows.md) the console is a
+// Windows console: OpenConsole takes standard input and output when both
+// are the console's, OpenConsoleOnPath("CONIN$") takes the console whatever
+// the standard handles are, and OpenConsoleOn takes a descriptor open on
+// the console's input. The same promises hold in Windows terms: the
+// console's modes and cursor come back (the cursor on the line below the
+// page, which stays) on close, exit(), an abort, a crash, Ctrl-C,
+// Ctrl-Break, closing the window, logoff and shutdown; a typed Ctrl-C is raised as the console's Ctrl-C event (so the
+// host's SetConsoleCtrlHandler or signal(SIGINT) handler sees it), never
+// from a paste.
 MORVANE_API bool OpenConsoleOnPath(const std::string& path, std::string* error = nullptr);
 
 // Headless mode: a fresh blank model, no terminal touched, no keys queued.

@@ -5,9 +5,21 @@
 // visibility, so that a shared build exports these alone and none of its
 // internals. A new public declaration needs the mark too, or hosts of the
 // shared library fail to link against it.
+//
+// On Windows a DLL exports them by __declspec: the library's build defines
+// MORVANE_BUILDING_DLL, and its hosts get MORVANE_DLL from the CMake
+// package, so that they import them. A static library needs neither.
 #pragma once
 
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(_WIN32)
+#if defined(MORVANE_BUILDING_DLL)
+#define MORVANE_API __declspec(dllexport)
+#elif defined(MORVANE_DLL)
+#define MORVANE_API __declspec(dllimport)
+#else
+#define MORVANE_API
+#endif
+#elif defined(__GNUC__) || defined(__clang__)
 #define MORVANE_API __attribute__((visibility("default")))
 #else
 #define MORVANE_API

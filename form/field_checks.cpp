@@ -96,26 +96,6 @@ void KillRunningCheck() {
   if (runningCheckGroup > 0) kill(-static_cast<pid_t>(runningCheckGroup), SIGKILL);
 }
 
-Regex::~Regex() {
-  if (valid) regfree(&compiled);
-}
-
-std::string CompileRegex(const std::string& pattern, Regex& out) {
-  int code = regcomp(&out.compiled, pattern.c_str(), REG_EXTENDED | REG_NOSUB);
-  if (code == 0) {
-    out.valid = true;
-    return {};
-  }
-  char reason[256];
-  regerror(code, &out.compiled, reason, sizeof reason);
-  return reason;
-}
-
-bool RegexMatches(const Regex& regex, std::string_view text) {
-  std::string copy(text);  // regexec needs the NUL at the end
-  return regex.valid && regexec(&regex.compiled, copy.c_str(), 0, nullptr, 0) == 0;
-}
-
 CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, std::string_view text,
                       double timeoutSeconds) {
   int in[2], out[2], err[2];

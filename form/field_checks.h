@@ -3,7 +3,8 @@
 // (--match) and a command (--check).
 #pragma once
 
-#include <regex.h>
+#include "match_regex.h"
+
 #include <signal.h>
 
 #include <memory>
@@ -11,23 +12,6 @@
 #include <string_view>
 
 namespace morvane::form {
-
-// A compiled --match expression (regcomp, REG_EXTENDED), freed with it.
-struct Regex {
-  regex_t compiled{};
-  bool valid = false;
-  Regex() = default;
-  Regex(const Regex&) = delete;
-  Regex& operator=(const Regex&) = delete;
-  ~Regex();
-};
-
-// Compiles `pattern`; empty on success, else the C library's reason.
-std::string CompileRegex(const std::string& pattern, Regex& out);
-
-// Whether `text` matches anywhere, as grep -E finds it (anchor with ^ and $
-// for the whole text).
-bool RegexMatches(const Regex& regex, std::string_view text);
 
 struct CheckOutcome {
   bool passed = false;

@@ -14,4 +14,7 @@ bool WriteAll(int fd, std::string_view bytes);
 // Reads to end of file into `out`; false on an error.
 bool ReadAll(int fd, std::string& out);
 
+// Whether `fd` is an open descriptor (the back end's: posix/, windows/).
+bool DescriptorOpen(int fd);
+
 }  // namespace morvane::form

@@ -2,15 +2,13 @@
 #include "screen_form.h"
 
 #include "field_checks.h"
+#include "form_terminal.h"
 #include "screen_rules.h"
 #include "text_rules.h"
 #include "wrapped_text.h"
 
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
-
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,18 +93,6 @@ struct MessageBar {
     }
   }
 };
-
-// Keys typed or pasted after the form ended must not reach the shell.
-void DiscardTypedAhead(int ttyFd) { tcflush(ttyFd, TCIFLUSH); }
-
-// The form is done with: the screen is cleared in the terminal's own
-// colours, the cursor at the top, as the shell's tools leave it, so that
-// what the script prints next does not land on a stale form.
-void TakeDownThePage(int ttyFd) {
-  constexpr char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
-  ssize_t ignored = write(ttyFd, kClear, sizeof kClear - 1);
-  (void)ignored;
-}
 
 }  // namespace
 

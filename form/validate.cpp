@@ -3,9 +3,8 @@
 
 #include "cross_checks.h"
 #include "field_checks.h"
+#include "file_io.h"
 #include "text_rules.h"
-
-#include <fcntl.h>
 
 #include <optional>
 #include <set>
@@ -107,7 +106,7 @@ bool ValidateForm(const FormSpec& form, bool utf8, std::string& error) {
   if (!form.prefix.empty() && !IsName(form.prefix)) {
     return Fails(error, "--prefix \"" + form.prefix + "\" must itself be a name ([A-Za-z_][A-Za-z0-9_]*)");
   }
-  if (form.outputFd >= 0 && fcntl(form.outputFd, F_GETFD) < 0) {
+  if (form.outputFd >= 0 && !DescriptorOpen(form.outputFd)) {
     return Fails(error, "--output-fd " + std::to_string(form.outputFd) + ": no such open descriptor");
   }
   if (!form.outputFile.empty() && form.outputFd >= 0) {

@@ -4,7 +4,9 @@
 # mingw-w64 toolchain (cmake/toolchains/mingw-w64-x86_64.cmake), into a
 # prefix of its own: utf8proc (the library's one dependency), libvterm (the
 # terminal emulator some tests draw screens on) and GoogleTest (from
-# libgtest-dev's sources). Debian has no mingw build of any of them. The sources come through `apt-get source`, with a
+# libgtest-dev's sources), and nlohmann's JSON library for morvane-form
+# (header-only: nlohmann-json3-dev's headers and CMake package, copied).
+# Debian has no mingw build of any of them. The sources come through `apt-get source`, with a
 # deb-src entry in a private apt configuration beside the prefix, so the
 # system's own apt settings are never changed.
 # Usage: scripts/windows-deps.sh PREFIX     (done once; a second run returns at once)
@@ -12,6 +14,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 prefix=$(realpath -m "$1")
+# nlohmann's JSON library: header-only, so Debian's copy serves as it is.
+# Done before the check below, so that a prefix built before it was needed
+# gets it too.
+mkdir -p "$prefix/include" "$prefix/share/cmake"
+if [[ ! -d "$prefix/share/cmake/nlohmann_json" ]]; then
+  cp -r /usr/include/nlohmann "$prefix/include/"
+  cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+fi
 [[ -f "$prefix/lib/libutf8proc.a" && -f "$prefix/lib/libvterm.a" && -f "$prefix/lib/libgtest.a" ]] && exit 0
 
 work="$prefix/src"

@@ -8,9 +8,9 @@
 # wrapper that gives each test a pty, so that wine gives it a console).
 # scripts/windows-deps.sh then builds utf8proc, libvterm and GoogleTest for
 # Windows, once, into build-windows-deps/.
-# Last, the Windows demo's whole session under wine, driven on a pty by the
-# end-to-end harness, which is built natively for it (in build-windows-e2e/,
-# with what scripts/test.sh needs).
+# Last, the Windows demo's whole session and morvane-form under wine, driven
+# on a pty by the end-to-end harness, which is built natively for them (in
+# build-windows-e2e/, with what scripts/test.sh needs).
 # Usage: scripts/test-windows.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +41,7 @@ cmake --build --preset windows
 ctest --preset windows
 
 cmake -S . -B build-windows-e2e -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_TESTS=ON \
-  -DMORVANE_WINDOWS_DEMO="$PWD/build-windows/bin/morvane-demo.exe" >/dev/null
-cmake --build build-windows-e2e --target wine_demo_e2e_test -j 8
-ctest --test-dir build-windows-e2e -R '^WineDemo' --output-on-failure
+  -DMORVANE_WINDOWS_DEMO="$PWD/build-windows/bin/morvane-demo.exe" \
+  -DMORVANE_WINDOWS_FORM="$PWD/build-windows/bin/morvane-form.exe" >/dev/null
+cmake --build build-windows-e2e --target wine_demo_e2e_test wine_form_e2e_test -j 8
+ctest --test-dir build-windows-e2e -R '^Wine(Demo|Form)' --output-on-failure

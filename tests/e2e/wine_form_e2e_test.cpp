@@ -131,15 +131,22 @@ TEST_F(WineFormTest, EveryFormatComesOnThePipeAsOnPosix) {
   }
 }
 
-// A usage error is found before the console is touched (status 2), and
-// --timeout ends an untouched form with status 124.
-TEST_F(WineFormTest, AUsageErrorAndATimeOutEndWithTheirStatuses) {
+// A usage error is found before the console is touched (status 2),
+// --timeout ends an untouched form with status 124, and Ctrl-C ends it
+// with 130, as an interrupted command's status on POSIX.
+TEST_F(WineFormTest, AUsageErrorATimeOutAndCtrlCEndWithTheirStatuses) {
   ASSERT_NO_FATAL_FAILURE(StartForm({"--field", "1bad", "3", "Code"}));
   ASSERT_NO_FATAL_FAILURE(ExpectEnded(
       "exit 2", "", "morvane-form: field name \"1bad\" is not a name ([A-Za-z_][A-Za-z0-9_]*)\n"));
   Restart();
   ASSERT_NO_FATAL_FAILURE(StartForm({"--field", "code", "3", "Code", "--timeout", "1"}));
   ASSERT_NO_FATAL_FAILURE(ExpectEnded("exit 124", "", "morvane-form: timed out\n"));
+  Restart();
+  ASSERT_NO_FATAL_FAILURE(StartShown({"--field", "code", "3", "Code"}));
+  TypeText(pty, "12");
+  TypeBytes(pty, "\x03");
+  ASSERT_NO_FATAL_FAILURE(ExpectEnded("exit 130", ""));
+  EXPECT_EQ(ReadFile(answersFile), "");
 }
 
 // A --check through cmd.exe, a batch file reading the text on its standard

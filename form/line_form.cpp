@@ -4,19 +4,13 @@
 #include "cross_checks.h"
 #include "field_checks.h"
 #include "file_io.h"
+#include "line_input.h"
 #include "text_rules.h"
 #include "wrapped_text.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/select.h>
-#include <sys/time.h>
-#include <termios.h>
-#include <unistd.h>
 #include <utf8proc.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -28,78 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The terminal as found, put back by the handlers while echo is off.
-termios found{};
-volatile sig_atomic_t echoOff = 0;
-int lineTty = -1;
-
-void RestoreEcho() {
-  if (echoOff) tcsetattr(lineTty, TCSANOW, &found);
-}
-
-void OnEndingWhileHidden(int sig) {
-  KillRunningCheck();
-  RestoreEcho();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void SetEcho(bool on) {
-  termios quiet = found;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  quiet.c_lflag |= ECHONL;  // the line still ends visibly
-  echoOff = on ? 0 : 1;
-  tcsetattr(lineTty, TCSANOW, on ? &found : &quiet);
-}
-
 void Write(int fd, const std::string& text) { WriteAll(fd, text); }
-
-enum class Read { Line, End, Lost, Late };
-
-// Waits until the terminal has input or `timeoutMs` pass (below 0: no
-// limit), as poll() would: select(), since macOS's poll() reports terminal
-// devices as invalid; poll() for a descriptor past what an fd_set holds.
-int WaitReadable(int fd, int timeoutMs) {
-  if (fd >= FD_SETSIZE) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, timeoutMs);
-  }
-  fd_set readable;
-  FD_ZERO(&readable);
-  FD_SET(fd, &readable);
-  timeval limit{};
-  limit.tv_sec = timeoutMs / 1000;
-  limit.tv_usec = static_cast<decltype(limit.tv_usec)>((timeoutMs % 1000) * 1000);
-  return select(fd + 1, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit);
-}
-
-// Reads one line (without its newline) before `deadline`, if any.
-Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& line) {
-  line.clear();
-  for (;;) {
-    int wait = -1;
-    if (deadline) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-      if (left <= 0) return Read::Late;
-      wait = static_cast<int>(left);
-    }
-    int ready = WaitReadable(fd, wait);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return Read::Lost;
-    if (ready == 0) return Read::Late;
-    char buf[1024];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0) return Read::Lost;
-    if (n == 0) return line.empty() ? Read::End : Read::Line;  // Ctrl-D ends a started line too
-    line.append(buf, static_cast<std::size_t>(n));
-    if (!line.empty() && line.back() == '\n') {
-      line.pop_back();
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return Read::Line;
-    }
-  }
-}
 
 std::string Upper(const std::string& text, bool utf8) {
   if (!utf8) {
@@ -181,9 +104,7 @@ std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer
 }
 
 void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result) {
-  lineTty = ttyFd;
-  tcgetattr(ttyFd, &found);
-  for (int sig : {SIGINT, SIGTERM, SIGQUIT}) signal(sig, OnEndingWhileHidden);
+  TakeLineInput(ttyFd);
   std::optional<Clock::time_point> deadline;
   if (form.timeoutSeconds > 0) {
     deadline = Clock::now() + std::chrono::milliseconds(Milliseconds(form.timeoutSeconds));
@@ -211,14 +132,16 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
     for (;;) {
       // Echo goes off before the prompt shows: what the user types once it
       // is there is never echoed, however quickly it comes.
-      if (f.hidden) SetEcho(false);
+      if (f.hidden) SetLineInputEcho(false);
       Write(ttyFd, Prompt(f, result.values[i]));
       std::string answer;
-      Read got = ReadLine(ttyFd, deadline, answer);
-      if (f.hidden) SetEcho(true);
-      if (got != Read::Line) {
+      LineRead got = ReadInputLine(ttyFd, deadline, answer);
+      if (f.hidden) SetLineInputEcho(true);
+      if (got != LineRead::Line) {
         Write(ttyFd, "\n");
-        result.outcome = got == Read::End ? Outcome::Cancelled : got == Read::Lost ? Outcome::InputLost : Outcome::TimedOut;
+        result.outcome = got == LineRead::End    ? Outcome::Cancelled
+                         : got == LineRead::Lost ? Outcome::InputLost
+                                                 : Outcome::TimedOut;
         return kEnded;
       }
       std::string value = answer.empty() ? result.values[i] : answer;
@@ -271,8 +194,7 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
     }
     askUnanswered();
   }
-  tcflush(ttyFd, TCIFLUSH);
-  for (int sig : {SIGINT, SIGTERM, SIGQUIT}) signal(sig, SIG_DFL);
+  GiveBackLineInput(ttyFd);
 }
 
 }  // namespace morvane::form

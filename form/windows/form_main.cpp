@@ -11,6 +11,7 @@
 #include "file_io.h"
 #include "form_terminal.h"
 #include "layout.h"
+#include "line_form.h"
 #include "manual_text.h"
 #include "screen_form.h"
 #include "spec_file.h"
@@ -108,19 +109,21 @@ BOOL WINAPI OnControlEvent(DWORD event) {
   ExitProcess(kExitInputLost);
 }
 
-// A descriptor on the console's input, whatever the standard handles are;
-// -1 with the reason when the program has no console.
-int OpenConsoleInput(std::string& error) {
-  HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-  if (input == INVALID_HANDLE_VALUE) {
-    error = "no console to draw on (CONIN$: " + SystemMessage(GetLastError()) + ")";
+// A descriptor on the console's input or output (`name`: CONIN$,
+// CONOUT$), whatever the standard handles are; -1 with the reason when the
+// program has no console.
+int OpenConsoleFile(const wchar_t* name, std::string& error) {
+  std::string shown = Utf8FromWide(name);
+  HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = "no console to draw on (" + shown + ": " + SystemMessage(GetLastError()) + ")";
     return -1;
   }
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(input), _O_RDWR | _O_BINARY);
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
   if (fd < 0) {
-    CloseHandle(input);
-    error = "no console to draw on (CONIN$: no descriptor for it)";
+    CloseHandle(handle);
+    error = "no console to draw on (" + shown + ": no descriptor for it)";
   }
   return fd;
 }
@@ -152,9 +155,9 @@ int main() {
   if (!LoadForm(cl, form, error)) return Fail(kExitUsage, error);
   ShapeTemplateValues(form);
   if (!ValidateForm(form, utf8, error)) return Fail(kExitUsage, error);
-  if (WantsLineMode(form)) return Fail(kExitUsage, "the line mode (--line, TERM=dumb, ACCESSIBLE) is not built on Windows");
+  bool lineMode = WantsLineMode(form);
   Page page;
-  if (!LayOut(form, utf8, page, error)) return Fail(kExitUsage, error);
+  if (!lineMode && !LayOut(form, utf8, page, error)) return Fail(kExitUsage, error);
 
   // Where the answers go, opened now: a file that cannot be written is
   // found before the user types anything. It is emptied only when written.
@@ -165,16 +168,20 @@ int main() {
     if (outFd < 0) return Fail(kExitUsage, "cannot write " + form.outputFile + ": " + std::strerror(errno));
   }
 
-  int tty = OpenConsoleInput(error);
+  // The full screen reads the console's input and draws through the
+  // library; the line mode writes its prompts on the console's output.
+  int tty = OpenConsoleFile(lineMode ? L"CONOUT$" : L"CONIN$", error);
   if (tty < 0) return Fail(kExitNoTerminal, error);
   SetConsoleCtrlHandler(OnControlEvent, TRUE);
   // Laid out again for the console's height, which moves the message line
   // and key hint into view on a console shorter than the page.
   int rows = TerminalRows(tty);
-  if (rows > 0 && rows < kHintRow) LayOut(form, utf8, page, error, rows);
+  if (!lineMode && rows > 0 && rows < kHintRow) LayOut(form, utf8, page, error, rows);
 
   FormResult result;
-  if (!RunScreenForm(form, page, tty, utf8, result, error)) {
+  if (lineMode) {
+    RunLineForm(form, tty, utf8, result);
+  } else if (!RunScreenForm(form, page, tty, utf8, result, error)) {
     return Fail(kExitNoTerminal, "no console to draw on (" + error + ")");
   }
   _close(tty);

@@ -149,6 +149,40 @@ TEST_F(WineFormTest, AUsageErrorATimeOutAndCtrlCEndWithTheirStatuses) {
   EXPECT_EQ(ReadFile(answersFile), "");
 }
 
+// The line mode: plain prompts on the console, the console's own line
+// editing, a hidden field read with echo off; Ctrl-D on an empty line, the
+// end of input, cancels. (Ctrl-Z, the console's own, would stop wine on
+// the pty.)
+TEST_F(WineFormTest, TheLineModeAsksEachFieldOnTheConsole) {
+  std::remove(answersFile.c_str());
+  ASSERT_NO_FATAL_FAILURE(StartForm({"--line", "--title", "Log in", "--field", "user", "10", "User", "--field",
+                                     "pin", "6", "PIN", "--hidden", "pin", "--class", "pin", "digits", "--output",
+                                     WinePath(answersFile)},
+                                    false));
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return RowShowing(p, "User: ") > 0; }, 30000)) << ScreenDump(pty);
+  TypeText(pty, "ada");
+  TypeKey(pty, VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return RowShowing(p, "PIN: ") > 0; })) << ScreenDump(pty);
+  TypeText(pty, "12x");
+  TypeKey(pty, VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return RowShowing(p, "Only digits here.") > 0; })) << ScreenDump(pty);
+  TypeText(pty, "1234");
+  TypeKey(pty, VTERM_KEY_ENTER);
+  ASSERT_NO_FATAL_FAILURE(ExpectEnded("exit 0", ""));
+  EXPECT_EQ(ReadFile(answersFile), "user='ada'\npin='1234'\n");
+  EXPECT_EQ(RowShowing(pty, "Log in"), 1) << ScreenDump(pty);
+  EXPECT_EQ(pty.log.find("1234"), std::string::npos) << "the hidden text was echoed";
+
+  Restart();
+  ASSERT_NO_FATAL_FAILURE(StartForm({"--line", "--field", "user", "10", "User"}, false));
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return RowShowing(p, "User: ") > 0; }, 30000)) << ScreenDump(pty);
+  // wine takes the pty out of its line discipline (where Ctrl-D would be
+  // its end of file) only as the console is read.
+  WaitQuiet(pty, 300);
+  TypeBytes(pty, "\x04");
+  ASSERT_NO_FATAL_FAILURE(ExpectEnded("exit 1", ""));
+}
+
 // A --check through cmd.exe, a batch file reading the text on its standard
 // input (through `more`: wine's `set /p` drops the last character of a
 // text that no line end follows): its first line is the refusal on the message line, the cursor

@@ -209,5 +209,30 @@ TEST_F(WineFormTest, ACheckThroughCmdRefusesAValue) {
   EXPECT_EQ(ReadFile(answersFile), "answer='42'\n");
 }
 
+// --match in the C++ library's extended grammar, "." one character of a
+// UTF-8 text; and a check still running at --check-timeout is killed with
+// its job and refuses, the form going on.
+TEST_F(WineFormTest, AMatchAndACheckOutOfTime) {
+  std::string batch = ::testing::TempDir() + "/endless_check.cmd";
+  std::ofstream(batch, std::ios::binary) << "@echo off\r\n:again\r\ngoto again\r\n";
+  ASSERT_NO_FATAL_FAILURE(StartShown({"--field", "town", "10", "Town", "--match", "town", "^M.nchen$",
+                                      "Only Munich", "--field", "code", "4", "Code", "--check", "code",
+                                      WinePath(batch), "--check-timeout", "1"}));
+  TypeText(pty, "Mnchen");
+  TypeKey(pty, VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return RowShowing(p, "Only Munich", 3) > 0; })) << ScreenDump(pty);
+  TypeKey(pty, VTERM_KEY_HOME);
+  TypeText(pty, "M\xc3\xbcnchen");  // over the old text
+  TypeKey(pty, VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return CursorRow(p) == 4; })) << "M\u00fcnchen matches\n" << ScreenDump(pty);
+  TypeText(pty, "7");
+  TypeKey(pty, VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return RowShowing(p, "the check took too long", 3) > 0; }, 10000))
+      << ScreenDump(pty);
+  EXPECT_EQ(CursorRow(pty), 4) << "the cursor stays in the field";
+  TypeKey(pty, VTERM_KEY_ESCAPE);
+  ASSERT_NO_FATAL_FAILURE(ExpectEnded("exit 1", ""));
+}
+
 }  // namespace
 }  // namespace morvane::e2e

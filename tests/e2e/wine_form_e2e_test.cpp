@@ -209,6 +209,18 @@ TEST_F(WineFormTest, ACheckThroughCmdRefusesAValue) {
   EXPECT_EQ(ReadFile(answersFile), "answer='42'\n");
 }
 
+// With no man(1) on Windows, --help is the manual, as text.
+TEST_F(WineFormTest, HelpIsTheManual) {
+  ASSERT_NO_FATAL_FAILURE(StartForm({"--help"}));
+  ASSERT_TRUE(WaitExit(pty, 30000));
+  EXPECT_TRUE(EndedWith(pty, "exit 0")) << pty.capturedStderr;
+  EXPECT_EQ(pty.capturedStdout.rfind("NAME\n       morvane-form - ", 0), 0u) << pty.capturedStdout.substr(0, 200);
+  for (const char* heading : {"\nSYNOPSIS\n", "\nEXIT STATUS\n", "       --check NAME COMMAND\n"}) {
+    EXPECT_NE(pty.capturedStdout.find(heading), std::string::npos) << heading;
+  }
+  EXPECT_EQ(pty.capturedStdout.find('\r'), std::string::npos);
+}
+
 // --match in the C++ library's extended grammar, "." one character of a
 // UTF-8 text; and a check still running at --check-timeout is killed with
 // its job and refuses, the form going on.

@@ -49,13 +49,15 @@ constexpr std::size_t kStackBytes = 128 * 1024;
 constexpr int kGraceMs = 30;
 
 struct Watch {
-  // The console's thread only (a forked child forgets the watcher at once).
-  bool running = false;
+  // The console's thread only (a forked child forgets the watcher at once);
+  // `running` and `wakeWrite` are read by signal handlers too (a resume
+  // wakes the watcher).
+  std::atomic<bool> running{false};
   bool childHandlerSet = false;
   pthread_t thread{};
   int in = -1;
   int wakeRead = -1;
-  int wakeWrite = -1;
+  std::atomic<int> wakeWrite{-1};
   SignalChars chars;
 
   std::atomic<int> away{0};    // the console is not reading keys
@@ -89,7 +91,7 @@ std::int64_t NowMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-bool RawNow() { return __atomic_load_n(&terminalShared.raw, __ATOMIC_SEQ_CST) != 0; }
+bool RawNow() { return terminalShared.raw.load() != 0; }
 
 void Wake() {
   char byte = 1;

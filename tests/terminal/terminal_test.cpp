@@ -259,6 +259,92 @@ TEST(Terminal, AHostHandlerRunsAndTheTerminalIsTakenBack) {
   EXPECT_EQ(child.lines, "raw\nready\nhost handler ran\nraw\nrepaint\nhost handler back\n");
 }
 
+// A host's own handler runs with the terminal still raw and silent; what is
+// typed meanwhile waits for the next read. The terminal goes back only when
+// the handler ends the program after all.
+int handlerReport = -1;
+volatile sig_atomic_t hostHandlerDone = 0;
+
+void ReportRawFromHandler() {
+  termios t{};
+  tcgetattr(STDIN_FILENO, &t);
+  const char* line = (t.c_lflag & (ECHO | ICANON | ISIG)) ? "handler: cooked\n" : "handler: raw\n";
+  ssize_t ignored = write(handlerReport, line, std::strlen(line));
+  (void)ignored;
+  timespec typing{0, 300'000'000};  // the parent types meanwhile
+  nanosleep(&typing, nullptr);
+}
+
+void HandlerThatReturns(int) {
+  ReportRawFromHandler();
+  hostHandlerDone = 1;
+}
+
+void HandlerThatEndsByTheSignal(int sig) {
+  ReportRawFromHandler();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void HandlerThatExits(int) {
+  ReportRawFromHandler();
+  exit(7);
+}
+
+TEST(Terminal, AHostsInterruptHandlerRunsWithTheTerminalRawAndRestoresOnlyIfTheProgramEnds) {
+  struct Case {
+    const char* name;
+    void (*handler)(int);
+    bool goesOn;
+  };
+  const Case cases[] = {
+      {"returns", HandlerThatReturns, true},
+      {"ends by the signal", HandlerThatEndsByTheSignal, false},
+      {"exits", HandlerThatExits, false},
+  };
+  for (const Case& c : cases) {
+    Child child;
+    static void (*handler)(int);
+    handler = c.handler;
+    Start(child, [](int report) {
+      handlerReport = report;
+      signal(SIGINT, handler);
+      if (OpenOrSay(report) != 0) return 1;
+      Say(report, "ready");
+      char buf[16];
+      while (!hostHandlerDone) TerminalRead(buf, sizeof buf, 50);
+      Say(report, CheckRaw());
+      std::string typed;
+      while (typed.size() < 2) {
+        int n = TerminalRead(buf, sizeof buf, kWaitMs);
+        if (n <= 0) break;
+        typed.append(buf, static_cast<std::size_t>(n));
+      }
+      Say(report, "read " + typed);
+      TerminalClose();
+      return 0;
+    });
+    termios before = child.found;
+    ASSERT_TRUE(WaitForLine(child, "ready")) << c.name << ": " << child.lines;
+    kill(child.pid, SIGINT);
+    ASSERT_TRUE(WaitForLine(child, "handler: raw")) << c.name << ": " << child.lines;
+    test::TypeToChild(child, "zq");
+    int status = Finish(child);
+    if (c.goesOn) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+      EXPECT_EQ(child.lines, "raw\nready\nhandler: raw\nraw\nread zq\n") << c.name;
+      EXPECT_EQ(Count(child.output, kModesOff), 1u) << c.name << ": restored by the close only";
+    } else if (c.handler == HandlerThatExits) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << c.name;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << c.name;
+    }
+    EXPECT_FALSE(Contains(child.output, "zq")) << c.name << ": typed text was echoed";
+    EXPECT_EQ(Difference(before, SettingsOf(child)), "") << c.name;
+    EXPECT_TRUE(Contains(child.output, kModesOff)) << c.name;
+  }
+}
+
 TEST(Terminal, AnIgnoredInterruptStaysIgnored) {
   Child child;
   Start(child, [](int report) {

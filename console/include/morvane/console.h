@@ -76,7 +76,12 @@ MORVANE_API TextMode CurrentTextMode();
 // out, after switching its own off.
 //
 // Signal handlers the host installed before this call are chained to (a
-// handler that returns lets the program go on); install them first. The
+// handler that returns lets the program go on); install them first. A
+// host's handler of SIGINT, SIGTERM, SIGHUP or SIGQUIT runs with the
+// terminal still raw and silent (keys typed meanwhile wait for the next key
+// read); the terminal is restored only if the program then ends (exit(),
+// or the signal raised again at its default) or stops. A handler of a fault
+// runs after the restore. The
 // console is program-wide and for one thread.
 //
 // Returns false, with a one-line reason in `error`, when there is no usable

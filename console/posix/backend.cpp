@@ -47,8 +47,6 @@ struct VtState {
   TerminalCaps caps;
   std::string out;
 
-  // The descriptor a TerminalChoice::Path opened, closed again at close.
-  int pathFd = -1;
 };
 
 VtState vt;
@@ -191,11 +189,6 @@ std::string HandOut(std::string key) {
   return key;
 }
 
-void ClosePathTerminal() {
-  if (vt.pathFd >= 0) close(vt.pathFd);
-  vt.pathFd = -1;
-}
-
 bool OpenTerminal(const TerminalChoice& choice, std::string* error) {
   switch (choice.kind) {
     case TerminalChoice::Kind::StandardStreams:
@@ -208,12 +201,10 @@ bool OpenTerminal(const TerminalChoice& choice, std::string* error) {
         if (error) *error = "cannot open " + choice.path + ": " + std::strerror(errno);
         return false;
       }
-      if (!TerminalOpenOn(fd, error)) {
-        close(fd);
-        return false;
-      }
-      vt.pathFd = fd;
-      return true;
+      // The terminal layer keeps a duplicate of its own.
+      bool opened = TerminalOpenOn(fd, error);
+      close(fd);
+      return opened;
     }
   }
   return false;
@@ -222,6 +213,7 @@ bool OpenTerminal(const TerminalChoice& choice, std::string* error) {
 }  // namespace
 
 bool BackendOpen(const TerminalChoice& choice, std::string* error) {
+  if (terminalShared.open) return OpenTerminal(choice, error);  // the same terminal again, or refused
   WipeString(vt.pendingBytes);
   vt = VtState{};
   if (!OpenTerminal(choice, error)) return false;
@@ -235,9 +227,10 @@ bool BackendOpen(const TerminalChoice& choice, std::string* error) {
   return true;
 }
 
+void BackendKeepTerminalForHostHandlers(bool keep) { TerminalKeepForHostHandlers(keep); }
+
 void BackendClose() {
   TerminalClose();
-  ClosePathTerminal();
   WipeString(vt.pendingBytes);
 }
 

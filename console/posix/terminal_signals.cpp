@@ -4,10 +4,11 @@
 // Ending signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and the faults (SIGSEGV,
 // SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGTRAP, SIGSYS): do what the host had
 // set up. At the default, restore the terminal and die of the signal. A
-// host's handler of an ending signal runs with the terminal left raw, and
-// it is restored only if the program ends or stops after it; a host's
-// handler of a fault runs after the restore (and the terminal is taken
-// back if the program goes on). A signal the host ignores is left ignored.
+// host's handler runs after the restore (and the terminal is taken back if
+// the program goes on); where the host asked for it, a handler of an ending
+// signal that is no fault runs with the terminal left raw instead, and it
+// is restored only if the program ends or stops after it. A signal the host
+// ignores is left ignored.
 // Every other signal whose default action ends the process (SIGALRM,
 // SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL,
 // SIGPWR, SIGSTKFLT and the real-time signals) is taken only while it has
@@ -181,11 +182,11 @@ void RunHostHandlerKeepingTheTerminal(const struct sigaction& host, int sig, sig
 void OnEnding(int sig, siginfo_t* info, void* context) {
   int savedErrno = errno;
   const Hook* hook = FindHook(sig);
-  if (hook && IsHostHandler(hook->old) && !IsFault(sig)) {
+  if (hook && IsHostHandler(hook->old) && !IsFault(sig) && terminalShared.keepForHostHandlers) {
     RunHostHandlerKeepingTheTerminal(hook->old, sig, info, context);
   } else if (hook && IsHostHandler(hook->old)) {
-    // A fault's handler most likely reports and ends the program (by
-    // _exit() too): the terminal goes back first.
+    // A handler that may end the program within itself (a fault's handler
+    // reports and ends it, by _exit() too) finds the terminal given back.
     GiveBack();
     CallHost(hook->old, sig, info, context);
     ResumeIfForeground();  // the host's handler let the program go on

@@ -45,9 +45,11 @@ struct TerminalShared {
   SharedFlag suspended{0};  // given back for a stop or a host's handler
   SharedFlag repaint{0};    // the screen must be painted afresh
   SharedFlag mouse{0};      // mouse reporting asked for
+  SharedFlag keepForHostHandlers{0};  // a host's handler runs with the terminal raw
   pid_t owner = 0;                      // the process that opened the terminal
   int inFd = 0;
   int outFd = 1;
+  int ownFd = -1;  // inFd and outFd when the host chose the terminal: our duplicate
   // The same terminals opened afresh, non-blocking, for this process
   // alone (-1 when that failed): reads that never block, and writes from
   // the handlers that give up on a terminal that does not take bytes.

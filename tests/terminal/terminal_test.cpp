@@ -3,6 +3,8 @@
 // terminal, the parent watches its settings, signals it and reads what it
 // wrote. The child reports through a pipe, one line per fact.
 #include "console/posix/terminal.h"
+
+#include <morvane/console.h>
 #include "emulator.h"
 #include "pty_child.h"
 
@@ -259,9 +261,10 @@ TEST(Terminal, AHostHandlerRunsAndTheTerminalIsTakenBack) {
   EXPECT_EQ(child.lines, "raw\nready\nhost handler ran\nraw\nrepaint\nhost handler back\n");
 }
 
-// A host's own handler runs with the terminal still raw and silent; what is
-// typed meanwhile waits for the next read. The terminal goes back only when
-// the handler ends the program after all.
+// With consoleSettings.hostHandlersKeepTerminal a host's own handler runs
+// with the terminal still raw and silent; what is typed meanwhile waits for
+// the next key read. The terminal goes back only when the handler ends the
+// program after all. Without the setting it goes back before the handler.
 int handlerReport = -1;
 volatile sig_atomic_t hostHandlerDone = 0;
 
@@ -291,55 +294,58 @@ void HandlerThatExits(int) {
   exit(7);
 }
 
-TEST(Terminal, AHostsInterruptHandlerRunsWithTheTerminalRawAndRestoresOnlyIfTheProgramEnds) {
+TEST(Terminal, AHostsInterruptHandlerMayRunWithTheTerminalRawRestoredOnlyIfTheProgramEnds) {
   struct Case {
     const char* name;
+    bool keep;
     void (*handler)(int);
-    bool goesOn;
+    const char* during;
+    const char* lines;  // after "ready" and the handler's line
   };
   const Case cases[] = {
-      {"returns", HandlerThatReturns, true},
-      {"ends by the signal", HandlerThatEndsByTheSignal, false},
-      {"exits", HandlerThatExits, false},
+      {"returns", true, HandlerThatReturns, "handler: raw", "raw\nkeys zq\n"},
+      {"ends by the signal", true, HandlerThatEndsByTheSignal, "handler: raw", ""},
+      {"exits", true, HandlerThatExits, "handler: raw", ""},
+      {"returns, the setting off", false, HandlerThatReturns, "handler: cooked", "raw\n"},
   };
   for (const Case& c : cases) {
     Child child;
-    static void (*handler)(int);
-    handler = c.handler;
+    static const Case* current;
+    current = &c;
     Start(child, [](int report) {
       handlerReport = report;
-      signal(SIGINT, handler);
-      if (OpenOrSay(report) != 0) return 1;
+      signal(SIGINT, current->handler);
+      consoleSettings.hostHandlersKeepTerminal = current->keep;
+      if (!OpenConsole()) return 1;
       Say(report, "ready");
-      char buf[16];
-      while (!hostHandlerDone) TerminalRead(buf, sizeof buf, 50);
+      std::string keys;
+      while (!hostHandlerDone) keys += PollKey();
       Say(report, CheckRaw());
-      std::string typed;
-      while (typed.size() < 2) {
-        int n = TerminalRead(buf, sizeof buf, kWaitMs);
-        if (n <= 0) break;
-        typed.append(buf, static_cast<std::size_t>(n));
+      if (current->keep) {
+        while (keys.size() < 2) keys += WaitKey();
+        Say(report, "keys " + keys);
       }
-      Say(report, "read " + typed);
-      TerminalClose();
+      CloseConsole();
       return 0;
     });
     termios before = child.found;
     ASSERT_TRUE(WaitForLine(child, "ready")) << c.name << ": " << child.lines;
     kill(child.pid, SIGINT);
-    ASSERT_TRUE(WaitForLine(child, "handler: raw")) << c.name << ": " << child.lines;
+    ASSERT_TRUE(WaitForLine(child, c.during)) << c.name << ": " << child.lines;
     test::TypeToChild(child, "zq");
     int status = Finish(child);
-    if (c.goesOn) {
+    if (c.handler == HandlerThatReturns) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
-      EXPECT_EQ(child.lines, "raw\nready\nhandler: raw\nraw\nread zq\n") << c.name;
-      EXPECT_EQ(Count(child.output, kModesOff), 1u) << c.name << ": restored by the close only";
     } else if (c.handler == HandlerThatExits) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << c.name;
     } else {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << c.name;
     }
-    EXPECT_FALSE(Contains(child.output, "zq")) << c.name << ": typed text was echoed";
+    EXPECT_EQ(child.lines, std::string("ready\n") + c.during + "\n" + c.lines) << c.name;
+    if (c.keep) {
+      EXPECT_FALSE(Contains(child.output, "zq")) << c.name << ": typed text was echoed";
+      EXPECT_EQ(Count(child.output, kModesOff), 1u) << c.name << ": given back once, at the end";
+    }
     EXPECT_EQ(Difference(before, SettingsOf(child)), "") << c.name;
     EXPECT_TRUE(Contains(child.output, kModesOff)) << c.name;
   }

@@ -225,6 +225,9 @@ void detail::KeepKeyboard(bool keep) {
   if (console.mode == Mode::Terminal) BackendKeepKeyboard(keep);
 }
 
+// A process-wide setting: headless mode too.
+void detail::HoldingSecret(bool held) { BackendKeepOutOfCoreDumps(held); }
+
 TextMode CurrentTextMode() { return detail::textMode; }
 
 void SetTextMode(TextMode mode) {

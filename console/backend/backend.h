@@ -3,7 +3,8 @@
 // end that owns the real terminal. Each back end defines every function
 // here, and the build compiles exactly one of them: posix/ for terminals
 // with termios, chosen by CMake from what the system has. Headless mode
-// never reaches a back end.
+// never reaches a back end's terminal (only the process-wide core dump
+// setting below).
 //
 // The back end turns what the terminal sends into key strings, paints the
 // screen model onto the terminal (through the window of a smaller
@@ -83,5 +84,10 @@ void BackendSetMouseReporting(bool on);
 // between two keys), so nothing watches the keyboard meanwhile. Off, the
 // keyboard goes to the program, watched, as after every key by default.
 void BackendKeepKeyboard(bool keep);
+
+// While held (calls nest), the process leaves no core file that could hold
+// a hidden text, whatever ends it; the last release puts back the setting
+// found. In every mode, headless too.
+void BackendKeepOutOfCoreDumps(bool held);
 
 }  // namespace morvane::detail

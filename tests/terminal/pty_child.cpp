@@ -52,7 +52,11 @@ void Start(Child& child, const std::function<int(int report)>& body, int rows, i
     setsid();
     if (controlling) ioctl(child.slave, TIOCSCTTY, 0);
     setenv("TERM", "xterm-256color", 1);
-    rlimit noCore{0, 0};
+    // No core files from the children that die of a fault on purpose; the
+    // hard limit stays, so that a body may allow them again.
+    rlimit noCore{};
+    getrlimit(RLIMIT_CORE, &noCore);
+    noCore.rlim_cur = 0;
     setrlimit(RLIMIT_CORE, &noCore);
     dup2(child.slave, STDIN_FILENO);
     dup2(child.slave, STDOUT_FILENO);

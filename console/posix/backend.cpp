@@ -107,6 +107,18 @@ void SettlePending(ScreenModel& model, KeyQueue& queue) {
   EndStalledInput(vt.decoder);
 }
 
+// A lone Esc whose wait ran out while the program was away is the Esc key:
+// settled before queued keys go out and before anything read now joins it.
+// (Bytes the watcher kept after it are no later arrivals: they are taken
+// first, and its settle points say what settled among them.)
+void SettleOverdueEsc(ScreenModel& model, KeyQueue& queue) {
+  if (vt.pendingBytes.empty() || WatchedInputLeft()) return;
+  auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - vt.lastInput);
+  if (SettlesBeforeNewBytes(PendingWait(vt.pendingBytes, vt.decoder), vt.escDelayMs, quiet)) {
+    SettlePending(model, queue);
+  }
+}
+
 // Reads what the terminal has sent within `timeoutMs` and decodes it.
 void ReadTerminal(ScreenModel& model, KeyQueue& queue, int timeoutMs) {
   char buf[4096];
@@ -242,6 +254,11 @@ bool BackendOwnsTerminal() { return OwnsTerminal(); }
 // wait and one read, and nothing once keys are queued.
 std::string BackendNextKey(ScreenModel& model, KeyQueue& queue, int idleMs) {
   HoldKeyboard(model, queue);
+  // Kept across keys (the editor), the keyboard stays held: what the
+  // watcher kept beyond the first read's worth still comes before anything
+  // the terminal sends now.
+  if (!HaveKey(queue) && WatchedInputLeft()) TakeKeptInput(model, queue);
+  SettleOverdueEsc(model, queue);
   if (HaveKey(queue)) return HandOut(TakeKey(queue));
   if (!vt.inputLost) {
     // Bring the screen up to date before the wait, unless a paste is still

@@ -79,6 +79,9 @@ struct Watch {
   DecoderState decoder;
   int escDelayMs = kDefaultEscDelayMs;
   std::int64_t lastArrivalMs = 0;
+  // The buffer was full at the last read: what waited in the terminal
+  // since came while nobody read, so no quiet can be timed across it.
+  bool waitedFull = false;
   std::size_t used = 0;  // the most bytes held since the last wipe
   std::atomic<bool> stalled{false};  // full, or the read failed: wait for a release
 };
@@ -174,9 +177,16 @@ int ScanNewBytes(int* raised) {
 // Reads what is there; false when nothing more can be read until a release.
 int ReadAndScan(int* raised) {
   std::int64_t now = NowMs();
+  // Back after the buffer was full: a paste or a sequence that went on
+  // arriving meanwhile has been quiet only from this read on.
+  if (watch.waitedFull) {
+    watch.lastArrivalMs = now;
+    watch.waitedFull = false;
+  }
   SettleIfWaitedOut(now);
   if (watch.size == kKeptBytes) {
     watch.stalled.store(true);
+    watch.waitedFull = true;
     return 0;
   }
   ssize_t got = read(watch.in, watch.bytes + watch.size, kKeptBytes - watch.size);
@@ -276,6 +286,7 @@ bool StartInputWatch(int inFd, const SignalChars& chars) {
   watch.decoder = {};
   watch.escDelayMs = kDefaultEscDelayMs;
   watch.lastArrivalMs = NowMs();
+  watch.waitedFull = false;
   watch.stalled.store(false);
   watch.away.store(0);  // held until the console hands the keyboard over
   watch.busy.store(0);
@@ -333,10 +344,14 @@ std::size_t TakeWatchedInput(char* out, std::size_t capacity, bool* settleFirst,
   }
   std::memcpy(out, watch.bytes + from, to - from);
   watch.taken = to;
-  std::int64_t age = NowMs() - watch.lastArrivalMs;
+  // After a full buffer the newest byte's age says nothing of the bytes
+  // that have waited in the terminal since: the quiet counts from now.
+  std::int64_t age = watch.waitedFull ? 0 : NowMs() - watch.lastArrivalMs;
   *ageMs = static_cast<int>(std::clamp<std::int64_t>(age, 0, 1'000'000));
   return to - from;
 }
+
+bool WatchedInputLeft() { return watch.running && !watch.away.load() && watch.taken < watch.size; }
 
 // What the console has not taken yet (it takes no more while keys wait)
 // moves to the front for its next read; scanning goes on where it stands.
@@ -379,6 +394,7 @@ void ReleaseInputWatch(const WatchContext& context) {
   watch.scan.inPaste = context.decoder.inPaste;
   watch.escDelayMs = context.escDelayMs;
   watch.lastArrivalMs = NowMs() - context.ageMs;
+  watch.waitedFull = false;
   watch.stalled.store(false);
   watch.releases.fetch_add(1);
   watch.away.store(1);

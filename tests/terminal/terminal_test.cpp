@@ -305,7 +305,9 @@ TEST(Terminal, AHostsInterruptHandlerMayRunWithTheTerminalRawRestoredOnlyIfThePr
   const Case cases[] = {
       {"returns", true, HandlerThatReturns, "handler: raw", "raw\nkeys zq\n"},
       {"ends by the signal", true, HandlerThatEndsByTheSignal, "handler: raw", ""},
+#ifndef __SANITIZE_THREAD__  // exit() runs destructors: not async-signal-safe, as ThreadSanitizer says
       {"exits", true, HandlerThatExits, "handler: raw", ""},
+#endif
       {"returns, the setting off", false, HandlerThatReturns, "handler: cooked", "raw\n"},
   };
   for (const Case& c : cases) {

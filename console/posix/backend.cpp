@@ -81,6 +81,7 @@ void DecodePending(ScreenModel& model, KeyQueue& queue, bool settle) {
     DecodeResult r = DecodeKey(rest, settle, vt.decoder);
     if (r.status == DecodeStatus::Incomplete) break;
     bool pasted = vt.decoder.inPaste;
+    if (r.refused) ++model.bellCount;
     if (r.status == DecodeStatus::Key && !RaisedAsSignal(model, r.key, pasted)) {
       // A click lands on the page cell the terminal showed where it was made.
       QueueKey(queue, ClickThroughWindow(std::move(r.key), vt.shown), pasted);

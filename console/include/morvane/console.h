@@ -29,7 +29,9 @@
 // Glyphs go out as UTF-8, or, in a locale whose character set is neither
 // UTF-8 nor plain ASCII, as one printable byte of that set each (an ASCII
 // stand-in for a glyph it lacks); typed and pasted bytes are then read as
-// the characters of that set too.
+// the characters of that set too, a whole character at a time in a
+// multibyte set (GBK, Big5): one the text mode cannot hold is refused with
+// the bell, and no part of one is ever a key.
 //
 // Key strings: empty when no key waits; one character for an ordinary key
 // (codes 1-255); for an extended key a NUL followed by the character whose

@@ -88,7 +88,8 @@ bool IsMultibyte(iconv_t cd) {
 // A converter for each multibyte set read, kept for the program's life
 // (the decoder holds on to it through the table).
 iconv_t MultibyteConverter(const std::string& codeset) {
-  static std::map<std::string, iconv_t> converters;
+  // Never destroyed: a decoder may still read through one at exit.
+  static auto& converters = *new std::map<std::string, iconv_t>;
   auto found = converters.find(codeset);
   if (found != converters.end()) return found->second;
   iconv_t cd = iconv_open("UTF-32LE", codeset.c_str());

@@ -46,7 +46,6 @@ struct VtState {
   ShownState shown;
   TerminalCaps caps;
   std::string out;
-
 };
 
 VtState vt;

@@ -4,7 +4,8 @@
 // Input: byte 0 picks the terminal family (bits 0-2, modulo the number of
 // families), whether decoding starts inside a bracketed paste (bit 3), with
 // the kitty keyboard protocol on (bit 4), with mouse clicks on (bit 5),
-// with the terminal typing Latin-1, as in an 8-bit locale (bit 6), and
+// with the terminal typing Latin-1, as in an 8-bit locale (bit 6; GBK, a
+// multibyte set, where bits 0-2 name no family of their own), and
 // whether the bytes hold pauses between writes (bit 7); byte 1 seeds the
 // read sizes; the rest are the terminal's bytes. With pauses, 0xFE is a
 // pause (the program was away past the Esc wait, and nothing came
@@ -247,7 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   start.kittyKeys = (control & 16) != 0;
   start.mouseClicks = (control & 32) != 0;
   static const morvane::detail::InputCharset latin1 = morvane::detail::InputCharsetFor("ISO-8859-1");
-  if (control & 64) start.charset = &latin1;
+  static const morvane::detail::InputCharset gbk = morvane::detail::InputCharsetFor("GBK");
+  if (control & 64) start.charset = (control & 7) >= kFamilies ? &gbk : &latin1;
 
   std::vector<Decoded> whole;
   DecoderState wholeState = start;

@@ -11,7 +11,7 @@
 # (the shells and the JSON reader morvane-form's answers are checked with);
 # git and binutils (the packaging test's FetchContent host and its look at
 # the shared library); the build tools.
-# Usage: scripts/test.sh [preset]   (presets: dev, the default; ci; asan)
+# Usage: scripts/test.sh [preset]   (presets: dev, the default; ci; asan; tsan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-dev}"

@@ -3,6 +3,8 @@
 // the command line or a form file, and how the answers go out.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,8 +78,13 @@ struct FormResult {
 // blanks go, and a template whose slots are all blank is empty.
 std::string TrimmedValue(const FieldSpec& field, const std::string& text);
 
-// A number of seconds as whole milliseconds, rounded up.
-inline long long Milliseconds(double seconds) { return static_cast<long long>(seconds * 1000 + 0.999); }
+// A number of seconds as whole milliseconds, rounded up: any time above 0
+// is at least 1 ms (0 would mean no limit), and the last bit of a decimal
+// fraction (0.3 s) does not make one more.
+inline long long Milliseconds(double seconds) {
+  if (seconds <= 0) return 0;
+  return std::max(1LL, static_cast<long long>(std::ceil(seconds * 1000 - 1e-6)));
+}
 
 // Whether `c` is a template slot (9, A, X).
 bool IsSlot(char c);

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "line_form.h"
 
+#include "ending_signals.h"
 #include "field_checks.h"
 #include "file_io.h"
+#include "line_terminal.h"
 #include "text_rules.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utf8proc.h>
@@ -23,38 +24,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The terminal as found, put back by the handlers while echo is off.
-termios found{};
-volatile sig_atomic_t echoOff = 0;
-int lineTty = -1;
-
-void RestoreEcho() {
-  if (echoOff) tcsetattr(lineTty, TCSANOW, &found);
-}
-
-void OnEndingWhileHidden(int sig) {
-  KillRunningCheck();
-  RestoreEcho();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void SetEcho(bool on) {
-  termios quiet = found;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  quiet.c_lflag |= ECHONL;  // the line still ends visibly
-  echoOff = on ? 0 : 1;
-  tcsetattr(lineTty, TCSANOW, on ? &found : &quiet);
-}
-
 void Write(int fd, const std::string& text) { WriteAll(fd, text); }
 
 enum class Read { Line, End, Lost, Late };
 
-// Reads one line (without its newline) before `deadline`, if any.
-Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& line) {
-  line.clear();
+// Reads one line (without its newline) before `deadline`, if any. Bytes
+// read past the line's end stay in `pending` for the next one.
+Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& pending, std::string& line) {
   for (;;) {
+    std::size_t end = pending.find('\n');
+    if (end != std::string::npos) {
+      line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return Read::Line;
+    }
     int wait = -1;
     if (deadline) {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
@@ -70,13 +54,15 @@ Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& li
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) return Read::Lost;
-    if (n == 0) return line.empty() ? Read::End : Read::Line;  // Ctrl-D ends a started line too
-    line.append(buf, static_cast<std::size_t>(n));
-    if (!line.empty() && line.back() == '\n') {
-      line.pop_back();
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (n == 0) {
+      // End of input: Ctrl-D, or a terminal that hung up.
+      if (TerminalGone(fd)) return Read::Lost;
+      if (pending.empty()) return Read::End;
+      line.swap(pending);  // Ctrl-D ends a started line too
+      pending.clear();
       return Read::Line;
     }
+    pending.append(buf, static_cast<std::size_t>(n));
   }
 }
 
@@ -145,9 +131,7 @@ std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer
 }
 
 void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result) {
-  lineTty = ttyFd;
-  tcgetattr(ttyFd, &found);
-  for (int sig : {SIGINT, SIGTERM, SIGQUIT}) signal(sig, OnEndingWhileHidden);
+  TakeLineTerminal(ttyFd);
   std::optional<Clock::time_point> deadline;
   if (form.timeoutSeconds > 0) {
     deadline = Clock::now() + std::chrono::milliseconds(Milliseconds(form.timeoutSeconds));
@@ -157,6 +141,7 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
   for (const FieldSpec& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
   if (!form.title.empty()) Write(ttyFd, form.title + "\n");
   result.outcome = Outcome::Finished;
+  std::string pending;  // typed past the last answer's end
 
   for (std::size_t i = 0; i < form.fields.size() && result.outcome == Outcome::Finished; ++i) {
     const FieldSpec& f = form.fields[i];
@@ -171,11 +156,14 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
     for (;;) {
       // Echo goes off before the prompt shows: what the user types once it
       // is there is never echoed, however quickly it comes.
-      if (f.hidden) SetEcho(false);
-      Write(ttyFd, Prompt(f));
+      if (f.hidden) SetLineEcho(false);
+      std::string prompt = Prompt(f);
+      Write(ttyFd, prompt);
+      SetResumePrompt(prompt);
       std::string answer;
-      Read got = ReadLine(ttyFd, deadline, answer);
-      if (f.hidden) SetEcho(true);
+      Read got = ReadLine(ttyFd, deadline, pending, answer);
+      SetResumePrompt({});
+      if (f.hidden) SetLineEcho(true);
       if (got != Read::Line) {
         Write(ttyFd, "\n");
         result.outcome = got == Read::End ? Outcome::Cancelled : got == Read::Lost ? Outcome::InputLost : Outcome::TimedOut;
@@ -186,8 +174,12 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
       value = TrimmedValue(f, value);
       if (problem.empty() && regexes[i] && !RegexMatches(*regexes[i], value)) problem = f.match->message;
       if (problem.empty() && !f.check.empty()) {
-        CheckOutcome outcome = RunCheck(f.check, f.name, value, form.checkTimeoutSeconds);
-        if (!outcome.passed) problem = outcome.message;
+        CheckVerdict verdict = CheckField(f, value, form.checkTimeoutSeconds, deadline, problem);
+        if (verdict == CheckVerdict::OutOfTime) {
+          Write(ttyFd, "\n");
+          result.outcome = Outcome::TimedOut;
+          break;
+        }
       }
       if (problem.empty()) {
         result.values[i] = value;
@@ -197,7 +189,7 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
     }
   }
   tcflush(ttyFd, TCIFLUSH);
-  for (int sig : {SIGINT, SIGTERM, SIGQUIT}) signal(sig, SIG_DFL);
+  GiveBackLineTerminal();
 }
 
 }  // namespace morvane::form

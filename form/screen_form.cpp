@@ -7,11 +7,16 @@
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utf8proc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace morvane::form {
 
@@ -48,24 +53,76 @@ void DrawPage(const Page& page) {
   }
 }
 
-// The message line: one refusal at a time, taken down by the next key.
+// The terminal's rows now (it may have been resized since the start).
+int TerminalRows(int ttyFd) {
+  winsize size{};
+  if (ioctl(ttyFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return kScreenRows;
+  return size.ws_row;
+}
+
+// A cell as WriteText takes it back: its code page 437 byte, or its UTF-8.
+std::string CellText(const Cell& cell) {
+  if (CurrentTextMode() != TextMode::Utf8) return std::string(1, static_cast<char>(cell.ch));
+  utf8proc_uint8_t bytes[4];
+  utf8proc_ssize_t size = utf8proc_encode_char(static_cast<utf8proc_int32_t>(cell.ch), bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+}
+
+// The message line: one refusal at a time, taken down by the next key. On
+// a terminal too short to be sure of showing the message line, the message
+// shows on the field's own row instead, and what it covered comes back
+// when it goes.
 struct MessageBar {
+  const FormSpec& form;
+  const Page& page;
+  int ttyFd = -1;
   bool utf8 = false;
-  int row = kMessageRow;
   bool shown = false;
-  void Show(const std::string& text) {
+  MessageSpot spot = {};
+  int coveredFrom = 0;
+  std::vector<Cell> covered = {};
+
+  void Show(std::size_t field, const std::string& text) {
     Clear();
+    int cells = TextCells(MessageLine(text, utf8, 76), utf8) + 2;
+    spot = MessageSpotFor(form, page, field, cells, TerminalRows(ttyFd));
+    if (!spot.ownRow) Keep(spot.col, spot.col + spot.cells - 1);
     SetColor(kMessageFg, kMessageBg);
-    Locate(row, 2);
-    WriteText(" " + form::MessageLine(text, utf8, 76) + " ");
+    Locate(spot.row, spot.col);
+    WriteText(" " + MessageLine(text, utf8, std::max(0, spot.cells - 2)) + " ");
     shown = true;
   }
   void Clear() {
     if (!shown) return;
-    SetColor(screenColors.pageForeground, screenColors.pageBackground);
-    Locate(row, 1);
-    WriteText(std::string(80, ' '));
     shown = false;
+    if (!spot.ownRow) {
+      PutBack();
+      return;
+    }
+    SetColor(screenColors.pageForeground, screenColors.pageBackground);
+    Locate(spot.row, 1);
+    WriteText(std::string(80, ' '));
+  }
+
+  // The cells from `first` to `last` of the message's row, widened to
+  // whole wide characters.
+  void Keep(int first, int last) {
+    const ScreenModel& screen = Screen();
+    if (first > 1 && screen.At(spot.row, first).ch == kWideRightHalf) --first;
+    if (last < 80 && screen.At(spot.row, last + 1).ch == kWideRightHalf) ++last;
+    coveredFrom = first;
+    covered.clear();
+    for (int col = first; col <= last; ++col) covered.push_back(screen.At(spot.row, col));
+  }
+  void PutBack() {
+    for (std::size_t i = 0; i < covered.size(); ++i) {
+      const Cell& cell = covered[i];
+      if (cell.ch == kWideRightHalf) continue;  // drawn with its left half
+      SetColor(cell.fg, cell.bg);
+      Locate(spot.row, coveredFrom + static_cast<int>(i));
+      WriteText(CellText(cell));
+    }
+    covered.clear();
   }
 };
 
@@ -99,29 +156,37 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
   // The last text each field's command passed, so that finishing does not
   // run it again for a text it has seen.
   std::vector<std::optional<std::string>> passed(form.fields.size());
-  MessageBar message{utf8, page.messageRow};
+  MessageBar message{form, page, ttyFd, utf8};
+
+  // The form's time bounds its checks too: one that runs out of it ends
+  // the form as timed out, and nothing may leave a field after that.
+  std::optional<CheckClock::time_point> deadline;
+  if (form.timeoutSeconds > 0) {
+    editorSettings.timeLimitMs = static_cast<int>(Milliseconds(form.timeoutSeconds));
+    deadline = CheckClock::now() + std::chrono::milliseconds(editorSettings.timeLimitMs);
+  }
+  bool outOfTime = false;
 
   editorSettings.leaveCheck = [&](int field, std::string_view text) {
+    if (outOfTime) return false;
     std::size_t i = static_cast<std::size_t>(field - 1);
     const FieldSpec& f = form.fields[i];
     std::string value = TrimmedValue(f, std::string(text));
     if (regexes[i] && !RegexMatches(*regexes[i], value)) {
-      message.Show(f.match->message);
+      message.Show(i, f.match->message);
       return false;
     }
     if (f.check.empty() || passed[i] == value) return true;
-    CheckOutcome outcome = RunCheck(f.check, f.name, value, form.checkTimeoutSeconds);
-    if (!outcome.passed) {
-      message.Show(outcome.message);
-      return false;
+    std::string refusal;
+    switch (CheckField(f, value, form.checkTimeoutSeconds, deadline, refusal)) {
+      case CheckVerdict::Passed: break;
+      case CheckVerdict::Refused: message.Show(i, refusal); return false;
+      case CheckVerdict::OutOfTime: outOfTime = true; return false;
     }
     passed[i] = value;
     return true;
   };
   editorSettings.keyHook = [&message] { message.Clear(); };
-  if (form.timeoutSeconds > 0) {
-    editorSettings.timeLimitMs = static_cast<int>(Milliseconds(form.timeoutSeconds));
-  }
 
   EditResult edited = EditFields(table);
   DiscardTypedAhead(ttyFd);
@@ -136,6 +201,7 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
     case EditResult::InputLost: result.outcome = Outcome::InputLost; break;
     case EditResult::TimedOut: result.outcome = Outcome::TimedOut; break;
   }
+  if (outOfTime) result.outcome = Outcome::TimedOut;
   result.values.clear();
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
     result.values.push_back(TrimmedValue(form.fields[i], table.item[i + 1]));

@@ -2,7 +2,7 @@
 // morvane-form end to end: the real command on a pseudo-terminal, its
 // standard input /dev/null and its standard output a pipe, as a script runs
 // it inside $(...); libvterm stands in for the user's terminal.
-#include "e2e_support.h"
+#include "form_test_support.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -20,82 +20,6 @@
 
 namespace morvane::e2e {
 namespace {
-
-const std::string kCtrlF10 = "\x1b[21;5~";
-
-// Runs `argv` to its end and returns what it wrote on standard output.
-std::string RunTool(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe(out) != 0) return "(no pipe)";
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
-  waitpid(child, nullptr, 0);
-  return text;
-}
-
-std::vector<std::string> SplitNul(const std::string& text) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1) {
-    items.push_back(text.substr(start, end - start));
-  }
-  return items;
-}
-
-std::string TempDir() {
-  char path[] = "/tmp/morvane-form-test-XXXXXX";
-  return mkdtemp(path) ? path : "/tmp";
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-struct FormTest : E2eTest {
-  // The command as a script runs it: stdin /dev/null, stdout a pipe,
-  // stderr captured, UTF-8 locale.
-  PtyOptions ScriptOptions(const std::string& locale = "C.UTF-8", const std::string& accessible = "") {
-    PtyOptions options = TestOptions();
-    options.stdinIsTty = false;
-    options.stdoutIsTty = false;
-    options.captureStderr = true;
-    options.extraEnv.push_back("LC_ALL=" + locale);
-    options.extraEnv.push_back("ACCESSIBLE=" + accessible);
-    return options;
-  }
-  void StartForm(std::vector<std::string> args, PtyOptions options) {
-    args.insert(args.begin(), MORVANE_FORM);
-    std::string error;
-    ASSERT_TRUE(StartProgram(pty, args, options, &error)) << error;
-  }
-  // Starts the form and waits for its key hint.
-  void StartShown(std::vector<std::string> args) {
-    ASSERT_NO_FATAL_FAILURE(StartForm(std::move(args), ScriptOptions()));
-    ASSERT_TRUE(WaitForText(pty, 25, 1, "Enter: next field")) << ScreenDump(pty) << pty.capturedStderr;
-    WaitQuiet(pty, 50);
-  }
-  void Restart() {
-    ClosePty(pty);
-    pty = Pty{};
-  }
-};
 
 // The whole road: a template, a hidden field and a --match field; a refused
 // match shows its message and keeps the cursor; the pipe gets exactly the

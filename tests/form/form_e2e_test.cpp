@@ -71,6 +71,68 @@ TEST_F(FormTest, OnAnEightyByTwentyFourTerminalTheHintAndMessagesShow) {
   EXPECT_TRUE(TerminalRestored(pty));
 }
 
+// Whether any row of the terminal shows `text`.
+bool ScreenShows(const Pty& pty, const std::string& text) {
+  for (int row = 1; row <= pty.rows; ++row) {
+    if (RowText(pty, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A laid-out form with more fields than the terminal has rows: the window
+// of the page follows the cursor, and a refused field's message shows in
+// it, at the bottom of the form and at its top, and goes with the next key
+// leaving the row as it was.
+TEST_F(FormTest, OnATerminalShorterThanTheFormARefusalShows) {
+  struct Case {
+    int rows;
+    int fields;
+  } cases[] = {{10, 12}, {8, 20}, {15, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fields) + " fields on " + std::to_string(c.rows) + " rows");
+    Restart();
+    std::vector<std::string> args;
+    for (int i = 1; i <= c.fields; ++i) {
+      std::string name = "f" + std::to_string(i);
+      args.insert(args.end(), {"--field", name, "10", "Field " + std::to_string(i), "--match", name, "^[0-9]*$",
+                               "Digits only in field " + std::to_string(i)});
+    }
+    PtyOptions options = ScriptOptions();
+    options.rows = c.rows;
+    ASSERT_NO_FATAL_FAILURE(StartForm(args, options));
+    auto onCursorRow = [](const std::string& label) {
+      return [label](const Pty& p) { return RowText(p, CursorRow(p)).find(label + " ") != std::string::npos; };
+    };
+    ASSERT_TRUE(WaitFor(pty, onCursorRow("Field 1"))) << ScreenDump(pty);
+    WaitQuiet(pty, 50);
+
+    std::string last = "Digits only in field " + std::to_string(c.fields);
+    TypeKey(pty, VTERM_KEY_PAGEDOWN);
+    ASSERT_TRUE(WaitFor(pty, onCursorRow("Field " + std::to_string(c.fields)))) << ScreenDump(pty);
+    WaitQuiet(pty, 50);
+    std::string before = RowText(pty, CursorRow(pty));
+    TypeBytes(pty, "b\r");
+    EXPECT_TRUE(WaitFor(pty, [&](const Pty& p) { return ScreenShows(p, last); })) << ScreenDump(pty);
+    TypeKey(pty, VTERM_KEY_BACKSPACE);
+    EXPECT_TRUE(WaitFor(pty, [&](const Pty& p) { return !ScreenShows(p, last); })) << ScreenDump(pty);
+    WaitQuiet(pty, 50);
+    EXPECT_EQ(RowText(pty, CursorRow(pty)), before) << "the row is as it was";
+
+    TypeKey(pty, VTERM_KEY_PAGEUP);
+    ASSERT_TRUE(WaitFor(pty, onCursorRow("Field 1"))) << ScreenDump(pty);
+    WaitQuiet(pty, 50);
+    TypeBytes(pty, "a\r");
+    EXPECT_TRUE(WaitFor(pty, [](const Pty& p) { return ScreenShows(p, "Digits only in field 1"); }))
+        << ScreenDump(pty);
+    TypeKey(pty, VTERM_KEY_BACKSPACE);
+    TypeBytes(pty, "1" + kCtrlF10);
+    ASSERT_TRUE(WaitExit(pty)) << ScreenDump(pty);
+    EXPECT_TRUE(EndedWith(pty, "exit 0")) << pty.capturedStderr;
+    EXPECT_EQ(pty.capturedStdout.substr(0, 7), "f1='1'\n");
+    EXPECT_TRUE(TerminalRestored(pty));
+  }
+}
+
 // Hostile starting values, finished unchanged: eval of the sh answers in
 // bash and dash, the JSON answers in Python and the NUL answers give each
 // value back (trailing blanks removed, as from every finished field), and

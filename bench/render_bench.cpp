@@ -3,9 +3,9 @@
 // one typed character, looking at the touched cells only (as the console
 // does) and, for comparison, comparing the whole page; and an update in
 // which the window a 40x12 terminal shows of the page moves a column.
-#include "console/render.h"
-#include "console/screen_ops.h"
-#include "console/window.h"
+#include "console/vt/render.h"
+#include "console/screen/screen_ops.h"
+#include "console/screen/window.h"
 
 #include <benchmark/benchmark.h>
 

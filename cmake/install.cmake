@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Installing the library for host programs:
-#   include/morvane/          console.h, edit_fields.h, version.h, export.h
+#   include/morvane/          console.h, console_types.h, edit_fields.h, version.h, export.h
 #   lib/libmorvane.a          the static library; or the shared one,
 #   lib/libmorvane.so.0.1.0   with the links libmorvane.so.0 (its soname)
 #                             and libmorvane.so (for -lmorvane)
@@ -24,6 +24,7 @@ install(TARGETS morvane EXPORT morvane-targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/console/include/morvane/console.h
+              ${PROJECT_SOURCE_DIR}/console/include/morvane/console_types.h
               ${PROJECT_SOURCE_DIR}/console/include/morvane/export.h
               ${PROJECT_SOURCE_DIR}/editor/include/morvane/edit_fields.h
               ${PROJECT_BINARY_DIR}/include/morvane/version.h

@@ -2,8 +2,8 @@
 // Texts between code page 437 and UTF-8, for hosts.
 #include <morvane/console.h>
 
-#include "cp437.h"
-#include "unicode.h"
+#include "console/text/cp437.h"
+#include "console/text/unicode.h"
 
 namespace morvane {
 

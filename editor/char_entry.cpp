@@ -4,7 +4,7 @@
 #include "editor_state.h"
 #include "field_text.h"
 
-#include "console/unicode.h"
+#include "console/text.h"
 
 #include <morvane/console.h>
 

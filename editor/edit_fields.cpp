@@ -4,8 +4,8 @@
 #include "editor_state.h"
 #include "field_text.h"
 
-#include "console/text_mode.h"
-#include "console/unicode.h"
+#include "console/keyboard.h"
+#include "console/text.h"
 
 #include <morvane/console.h>
 
@@ -185,13 +185,18 @@ constexpr bool IsPrintable(int code) { return code >= 32 && code <= 126; }
 // included: mouse reporting off, and the editor free for the next call.
 bool editing = false;
 
+// Between two keys the editor is back for the next one at once: the
+// console keeps the keyboard meanwhile (HostWork hands it over while a host
+// hook runs).
 struct CallGuard {
   bool mouse;
   explicit CallGuard(bool mouseOn) : mouse(mouseOn) {
     editing = true;
     if (mouse) SetMouseReporting(true);
+    KeepKeyboard(true);
   }
   ~CallGuard() {
+    KeepKeyboard(false);
     if (mouse) SetMouseReporting(false);
     editing = false;
   }

@@ -4,13 +4,10 @@
 #include "editor_state.h"
 #include "field_text.h"
 
-#include "console/cp437.h"
-#include "console/text_mode.h"
-#include "console/unicode.h"
+#include "console/keyboard.h"
+#include "console/text.h"
 
 #include <morvane/console.h>
-
-#include <string.h>
 
 #include <algorithm>
 
@@ -27,11 +24,7 @@ bool HostChecksAccept(const Field& f, char32_t c) {
   return !f.accepts || f.accepts(c);
 }
 
-void Wipe(std::string& s) {
-  s.resize(s.capacity());
-  explicit_bzero(s.data(), s.size());
-  s.clear();
-}
+void Wipe(std::string& s) { WipeString(s); }
 
 void MakeRoom(std::string& text, std::size_t bytes) {
   if (text.capacity() >= bytes) return;

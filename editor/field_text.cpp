@@ -2,8 +2,7 @@
 // The UTF-8 mode's side of field texts: converting between UTF-8 and cells.
 #include "field_text.h"
 
-#include "console/text_mode.h"
-#include "console/unicode.h"
+#include "console/text.h"
 
 namespace morvane::detail {
 

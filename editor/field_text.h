@@ -12,7 +12,7 @@
 // alone, and work on their bytes in both modes.
 #pragma once
 
-#include "console/text_mode.h"
+#include "console/text.h"
 #include "editor_state.h"
 
 #include <morvane/console.h>

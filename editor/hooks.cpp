@@ -3,6 +3,8 @@
 // hook), the checks on finishing, and a mouse click choosing a field.
 #include "editor_state.h"
 
+#include "console/keyboard.h"
+
 #include <morvane/console.h>
 
 #include <cstdlib>
@@ -24,9 +26,20 @@ bool TableIntact(Editor& ed) {
   return !ed.misused;
 }
 
+// A hook is the host's work, which may take its time: the keyboard is the
+// program's while it runs, watched as between any two key reads, so that a
+// typed Ctrl-C acts at once.
+struct HostWork {
+  HostWork() { KeepKeyboard(false); }
+  ~HostWork() { KeepKeyboard(true); }
+  HostWork(const HostWork&) = delete;
+  HostWork& operator=(const HostWork&) = delete;
+};
+
 // The leave check of field `field`, the texts left as the check left them.
 bool RunLeaveCheck(Editor& ed, int field) {
   if (!ed.settings.leaveCheck || ed.fields[field].readOnly) return true;
+  HostWork work;
   bool allowed = ed.settings.leaveCheck(field, CheckedText(ed.item[field]));
   return TableIntact(ed) && allowed;
 }
@@ -64,14 +77,20 @@ void MakeCurrent(Editor& ed, int field, int column) {
   ed.state.currentField = field;
   ed.state.cursorColumn = CharColumn(ed, column);  // never a wide character's right half
   if (ed.settings.enterHook) {
-    ed.settings.enterHook(field);
+    {
+      HostWork work;
+      ed.settings.enterHook(field);
+    }
     AfterHook(ed);
   }
 }
 
 void CallKeyHook(Editor& ed) {
   if (!ed.settings.keyHook) return;
-  ed.settings.keyHook();
+  {
+    HostWork work;
+    ed.settings.keyHook();
+  }
   AfterHook(ed);
 }
 

@@ -44,7 +44,7 @@
 // character. Hooks change only the texts of editable fields, and only in
 // ways that leave a text unfitted, so that the editor must fit it again (and
 // show it) for these promises to hold.
-#include "console/unicode.h"
+#include "console/text/unicode.h"
 #include "editor/editor_state.h"
 #include "editor/field_text.h"
 

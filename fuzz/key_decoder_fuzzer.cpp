@@ -17,8 +17,8 @@
 // nothing of a swallowed string or report becomes a key. Decoding the bytes
 // in one piece and as they would arrive in reads of random sizes gives the
 // same keys and leaves the same state.
-#include "console/input_charset.h"
-#include "console/key_decoder.h"
+#include "console/posix/locale_input.h"
+#include "console/vt/key_decoder.h"
 
 #include <morvane/console.h>
 

@@ -21,10 +21,10 @@
 // BEL, and are exactly those of an update that compares the whole window;
 // and what the renderer believes the terminal shows is the window of the
 // model's cells.
-#include "console/render.h"
-#include "console/screen_ops.h"
-#include "console/unicode.h"
-#include "console/window.h"
+#include "console/vt/render.h"
+#include "console/screen/screen_ops.h"
+#include "console/text/unicode.h"
+#include "console/screen/window.h"
 
 #include <morvane/console.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the environment chooses for the console's output: the colour mode
 // and, in an 8-bit locale, the byte for each glyph.
-#include "console/color_choice.h"
-#include "console/output_charset.h"
+#include "console/vt/color_choice.h"
+#include "console/posix/output_charset.h"
 
 #include <gtest/gtest.h>
 

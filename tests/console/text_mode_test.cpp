@@ -2,7 +2,7 @@
 // The UTF-8 text mode's pieces: decoding with U+FFFD per bad byte, what a
 // character looks like in cells, composition, the code page 437 helpers on
 // every code, and switching modes with a page on the screen.
-#include "console/unicode.h"
+#include "console/text/unicode.h"
 
 #include <morvane/console.h>
 

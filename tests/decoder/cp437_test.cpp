@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "console/cp437.h"
+#include "console/text/cp437.h"
 
 namespace morvane::detail {
 namespace {

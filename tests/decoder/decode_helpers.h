@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/key_names.h"
+#include "console/vt/key_decoder.h"
+#include "console/keys/key_names.h"
 #include "morvane/console.h"
 
 namespace morvane::detail::test {

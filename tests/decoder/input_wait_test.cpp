@@ -3,7 +3,7 @@
 // for a lone ESC, longer for a begun sequence, a quiet second for a paste.
 #include <gtest/gtest.h>
 
-#include "console/input_wait.h"
+#include "console/vt/input_wait.h"
 
 namespace morvane::detail {
 namespace {

@@ -4,7 +4,7 @@
 // characters, not UTF-8, in both text modes.
 #include <gtest/gtest.h>
 
-#include "console/input_charset.h"
+#include "console/posix/locale_input.h"
 #include "decode_helpers.h"
 
 namespace morvane::detail::test {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The signal keys the input watcher finds in bytes read while the program
 // works: the same ones the decoder would raise, never inside a paste.
-#include "console/signal_keys.h"
+#include "console/vt/signal_keys.h"
 #include "decode_helpers.h"
 
 #include <signal.h>

@@ -102,6 +102,14 @@ TEST_F(ConsoleHostTest, BellRingsAndTheCursorStays) {
   EXPECT_EQ(CursorCol(pty), 10);
 }
 
+// What a host draws while it works reaches the terminal when it asks,
+// long before the next key read.
+TEST_F(ConsoleHostTest, UpdateScreenShowsProgressWhileTheHostWorks) {
+  ASSERT_NO_FATAL_FAILURE(StartHost());
+  TypeBytes(pty, "W");
+  EXPECT_TRUE(WaitForText(pty, 12, 40, "working", 1500)) << ScreenDump(pty);
+}
+
 // Keys as an xterm sends them, through libvterm's encoder, arrive as the PC
 // key strings; the host echoes their codes.
 TEST_F(ConsoleHostTest, KeysArriveAsPcKeyStrings) {

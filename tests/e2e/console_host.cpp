@@ -18,10 +18,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 using namespace morvane;
 
@@ -84,6 +86,17 @@ void FlipCell() {
   Locate(3, 10);
 }
 
+// 'W': a host that shows what it is doing, then works for 3 seconds away
+// from any key read; only UpdateScreen brings the line to the terminal
+// before the work ends.
+void ShowThenWork() {
+  SetColor(kPageFg, kPageBg);
+  Locate(12, 40);
+  WriteText("working");
+  UpdateScreen();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+}
+
 // A real fault: a write to a page that allows no access (not a null
 // pointer, which the undefined-behaviour sanitizer would catch first).
 [[noreturn]] void CrashBySegfault() {
@@ -135,6 +148,7 @@ bool onChosenTerminal = false;
 // o / i: thin / half-cell cursor          h / v: hide / show the cursor
 // w: flip the cell at row 12 column 40    b: the bell
 // m: move the cursor to row 10 column 30  u: the UTF-8 text mode
+// W: "working" shown at once, then 3 s of work
 bool Act(const std::string& key) {
   if (key.size() != 1) return false;
   switch (key[0]) {
@@ -158,6 +172,7 @@ bool Act(const std::string& key) {
     case 'b': Beep(); return true;
     case 'm': Locate(10, 30); return true;
     case 'u': SetTextMode(TextMode::Utf8); return true;
+    case 'W': ShowThenWork(); return true;
     default: return false;
   }
 }

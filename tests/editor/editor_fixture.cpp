@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/editor/editor_fixture.h"
 
-#include "console/key_names.h"
+#include "console/keys/key_names.h"
 #include "editor/editor_state.h"
 
 namespace morvane {

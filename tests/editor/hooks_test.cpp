@@ -4,7 +4,7 @@
 // than its field, and mouse clicks.
 #include "tests/editor/editor_fixture.h"
 
-#include "console/unicode.h"
+#include "console/text/unicode.h"
 #include "editor/editor_state.h"
 
 #include <algorithm>

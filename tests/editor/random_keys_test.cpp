@@ -10,7 +10,8 @@
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/reference_editor.h"
 
-#include "console/window.h"
+#include "console/screen/window.h"
+#include "console/vt/render.h"
 #include "editor/editor_state.h"
 #include "tests/terminal/emulator.h"
 

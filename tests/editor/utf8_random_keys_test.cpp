@@ -6,7 +6,7 @@
 // alone behave exactly as in the PC mode.
 #include "tests/editor/editor_fixture.h"
 
-#include "console/unicode.h"
+#include "console/text/unicode.h"
 #include "editor/editor_state.h"
 
 #include <random>

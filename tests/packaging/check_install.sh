@@ -262,6 +262,7 @@ check_package() {
   headers=$(cd "$prefix/include" && find . -type f | sort)
   expect_output "$kind: public headers, and nothing else" "$headers" \
 "./morvane/console.h
+./morvane/console_types.h
 ./morvane/edit_fields.h
 ./morvane/export.h
 ./morvane/version.h"

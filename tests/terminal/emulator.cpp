@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/terminal/emulator.h"
 
-#include "console/cp437.h"
-#include "console/unicode.h"
+#include "console/text/cp437.h"
+#include "console/text/unicode.h"
 
 #include <algorithm>
 #include <array>

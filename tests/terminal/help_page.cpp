@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/terminal/help_page.h"
 
-#include "console/screen_ops.h"
+#include "console/screen/screen_ops.h"
 
 #include <string>
 

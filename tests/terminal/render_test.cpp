@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The renderer checked by its effect: its bytes go into libvterm, and what
 // libvterm then shows must be exactly the screen model.
-#include "console/ansi_codes.h"
-#include "console/output_charset.h"
-#include "console/render.h"
-#include "console/screen_ops.h"
+#include "console/vt/ansi_codes.h"
+#include "console/posix/output_charset.h"
+#include "console/vt/render.h"
+#include "console/screen/screen_ops.h"
 #include "tests/terminal/emulator.h"
 #include "tests/terminal/help_page.h"
 

@@ -2,9 +2,9 @@
 // The renderer in the UTF-8 text mode, checked by its effect on libvterm:
 // code points and wide characters land in the cells the model says, and no
 // control ever leaves, whatever the cells hold.
-#include "console/output_charset.h"
-#include "console/render.h"
-#include "console/screen_ops.h"
+#include "console/posix/output_charset.h"
+#include "console/vt/render.h"
+#include "console/screen/screen_ops.h"
 #include "tests/terminal/emulator.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A terminal smaller than the page: the window it shows follows the cursor,
 // and libvterm's cells always equal that window of the model's cells.
-#include "console/render.h"
-#include "console/screen_ops.h"
-#include "console/window.h"
+#include "console/vt/render.h"
+#include "console/screen/screen_ops.h"
+#include "console/screen/window.h"
 #include "tests/terminal/emulator.h"
 #include "tests/terminal/help_page.h"
 

@@ -2,7 +2,7 @@
 // The terminal layer on a real pseudo-terminal: a child process takes the
 // terminal, the parent watches its settings, signals it and reads what it
 // wrote. The child reports through a pipe, one line per fact.
-#include "console/terminal.h"
+#include "console/posix/terminal.h"
 #include "emulator.h"
 
 #include <gtest/gtest.h>

@@ -36,42 +36,14 @@
 // code is the key's PC scan code (Right arrow: "\0" "M", that is NUL and 77).
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "morvane/console_types.h"
 #include "morvane/export.h"
 
 namespace morvane {
-
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenCols = 80;
-
-// Cursor shapes, as the first and last scan line of an 8-line cell.
-inline constexpr int kShapeThinTop = 6;  // lines 6-7: overwrite
-inline constexpr int kShapeHalfTop = 4;  // lines 4-7: insert
-inline constexpr int kShapeBottom = 7;
-
-// How texts are read and shown, program-wide.
-enum class TextMode {
-  // The default: texts are 8-bit strings, one cell per byte, every byte
-  // shown as its code page 437 glyph; typed characters arrive as their code
-  // page 437 codes (or not at all when it has none).
-  PcCodePage,
-  // Texts are UTF-8. A character takes one cell, or two when it is wide
-  // (East Asian wide and fullwidth forms, emoji). WriteText composes a
-  // combining mark with the character before it where Unicode has a
-  // precomposed form (NFC); any other character that cannot stand in a cell
-  // of its own (a control, a format character such as a bidi override, a
-  // lone mark, a private-use or unassigned code point), and every byte that
-  // is not well-formed UTF-8, is shown as U+FFFD, one cell each. NUL shows
-  // as a blank, as in the PC mode. Typed and pasted characters arrive as key
-  // strings holding their UTF-8 bytes.
-  Utf8,
-};
 
 // Sets the text mode for everything that follows; the host sets it once,
 // before it draws anything or calls the editor, like the colours. Cells
@@ -80,58 +52,6 @@ enum class TextMode {
 // painted afresh.
 MORVANE_API void SetTextMode(TextMode mode);
 MORVANE_API TextMode CurrentTextMode();
-
-// The right half of a wide character, in the cell after the one holding it
-// (UTF-8 mode only). Writing over either half blanks the other.
-inline constexpr char32_t kWideRightHalf = 0x110000;
-
-// One character cell. `ch` is the character's code: a code page 437 code
-// (0-255) in the PC text mode; in the UTF-8 mode a Unicode code point, 0
-// for a NUL (shown blank) or kWideRightHalf.
-struct MORVANE_API Cell {
-  char32_t ch = U' ';
-  std::uint8_t fg = 7;
-  std::uint8_t bg = 0;
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-// The PC text screen as the program sees it.
-struct MORVANE_API ScreenModel {
-  std::array<Cell, kScreenRows * kScreenCols> cells{};
-  int cursorRow = 1;
-  int cursorCol = 1;
-  bool cursorVisible = false;  // hidden until a Locate shows it
-  int cursorTop = kShapeThinTop;
-  int cursorBottom = kShapeBottom;
-  int foreground = 7;  // colours used by the next write or clear
-  int background = 0;
-  unsigned long bellCount = 0;  // how many times Beep was called
-  // The colours of the last ClearScreen: the page's own. Without colour
-  // (NO_COLOR) the cells of any other colours are shown in reverse video.
-  std::uint8_t pageFg = 7;
-  std::uint8_t pageBg = 0;
-
-  // Bookkeeping for the console's own use: the columns of each row written
-  // since the terminal was last brought up to date (first 0: none), so that
-  // an update looks at those only.
-  struct ChangedSpan {
-    std::uint8_t first = 0;
-    std::uint8_t last = 0;
-  };
-  std::array<ChangedSpan, kScreenRows> changed{};
-
-  Cell& At(int row, int col) {
-    return cells[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];
-  }
-  const Cell& At(int row, int col) const {
-    return cells[static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1))];
-  }
-  // The characters of `count` cells of `row` from `col` on (whole row by
-  // default): one byte per cell in the PC mode; UTF-8 in the UTF-8 mode, a
-  // wide character once (a right half at `col` is left out, a left half at
-  // the end is kept).
-  std::string RowText(int row, int col = 1, int count = kScreenCols) const;
-};
 
 // ---- Starting and ending -------------------------------------------------
 
@@ -240,6 +160,11 @@ MORVANE_API std::string WaitKeyFor(int timeoutMs);
 MORVANE_API bool KeyFromPaste();
 // Sounds the bell; the cursor does not move.
 MORVANE_API void Beep();
+// Brings the terminal up to date with the screen now. The console does it
+// by itself each time it waits for a key; a host that shows progress while
+// it works (a "Checking..." line during a long check, say) calls this after
+// drawing it. Nothing in headless mode.
+MORVANE_API void UpdateScreen();
 
 // ---- Headless mode: scripting keys and reading the screen ----------------
 
@@ -271,14 +196,8 @@ MORVANE_API const ScreenModel& Screen();
 // script fed before EditFields turns reporting on for editorSettings.mouse
 // still clicks), otherwise no key.
 MORVANE_API void SetMouseReporting(bool on);
-
-struct MORVANE_API MouseClick {
-  int row = 0;  // 1-25
-  int col = 0;  // 1-80
-};
-MORVANE_API std::string MouseClickKey(int row, int col);
-// The click a key string stands for, or nothing for any other key.
-MORVANE_API std::optional<MouseClick> ParseMouseClick(std::string_view key);
+// The click key's type, MouseClickKey and ParseMouseClick are in
+// morvane/console_types.h.
 
 // ---- Converting texts between code page 437 and UTF-8 -------------------
 // For hosts that stay in the PC mode but hold UTF-8 data, or the other way
@@ -293,10 +212,5 @@ MORVANE_API std::string Utf8FromCp437(std::string_view pcText);
 // followed by U+0301 becomes code 130. A character the code page lacks, and
 // each byte that is not well-formed UTF-8, becomes `replacement`.
 MORVANE_API std::string Cp437FromUtf8(std::string_view utf8, char replacement = '?');
-
-// A PC key string for an extended key: NUL followed by the scan code.
-inline std::string ExtendedKey(int scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
 
 }  // namespace morvane

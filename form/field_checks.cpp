@@ -215,7 +215,9 @@ CheckVerdict CheckField(const FieldSpec& field, const std::string& value, double
     if (*formDeadline <= now) return CheckVerdict::OutOfTime;
     deadline = *formDeadline;
   }
-  CheckOutcome outcome = RunCheck(field.check, field.name, value, deadline);
+  // One line, ended by a newline, as `read` and every line-reading tool
+  // expect it.
+  CheckOutcome outcome = RunCheck(field.check, field.name, value + "\n", deadline);
   if (outcome.passed) return CheckVerdict::Passed;
   if (outcome.timedOut && formsTime) return CheckVerdict::OutOfTime;
   message = field.hidden && outcome.printed ? WithoutSecret(outcome.message, value) : outcome.message;

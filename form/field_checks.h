@@ -60,10 +60,10 @@ void KillRunningCheck();
 CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, std::string_view text,
                       CheckClock::time_point deadline);
 
-// What a field's --check makes of `value`: passed; refused, with the
-// message to show in `message` (a hidden field's text kept out of it); or
-// out of time, when the form's own deadline (if any) came first and ran
-// out, before or while the check ran.
+// What a field's --check makes of `value`, sent as one line ended by a
+// newline: passed; refused, with the message to show in `message` (a
+// hidden field's text kept out of it); or out of time, when the form's own
+// deadline (if any) came first and ran out, before or while the check ran.
 enum class CheckVerdict { Passed, Refused, OutOfTime };
 CheckVerdict CheckField(const FieldSpec& field, const std::string& value, double checkTimeoutSeconds,
                         std::optional<CheckClock::time_point> formDeadline, std::string& message);

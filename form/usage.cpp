@@ -8,7 +8,12 @@ std::string UsageText() {
        morvane-form --spec FILE|- [OPTION]...
 Shows a form on the terminal and writes the answers to standard output.
 
-  eval "$(morvane-form --field name 30 'Your name' --field age 3 'Age' --class age digits)"
+  answers=$(morvane-form --field name 30 'Your name' \
+            --field age 3 'Age' --class age digits) || exit
+  eval "$answers"
+
+The status is tested on the assignment: eval "$(morvane-form ...)" || exit
+would go on after Esc or an error, since eval of nothing succeeds.
 
 Fields (NAME is [A-Za-z_][A-Za-z0-9_]*; options name the field they change):
   --field NAME LENGTH LABEL   a field of LENGTH cells (1-80)

@@ -142,6 +142,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       form.title = args[0];
       out.titleGiven = true;
       used = 1;
+    } else if (option == "--message") {
+      if (!need(1, "TEXT")) return false;
+      form.message = args[0];
+      out.messageGiven = true;
+      used = 1;
+    } else if (option == "--start") {
+      if (!need(1, "NAME")) return false;
+      form.startField = args[0];
+      out.startGiven = true;
+      used = 1;
     } else if (option == "--label") {
       if (!need(3, "ROW COL TEXT")) return false;
       std::optional<int> row = ParseInt(args[0], 1, 25);

@@ -28,6 +28,8 @@ struct CommandLine {
   // Whole-form options given on the command line, which win over the file.
   bool titleGiven = false;
   bool timeoutGiven = false;
+  bool messageGiven = false;
+  bool startGiven = false;
 };
 
 // Reads argv[1..argc-1]. False with a one-line reason for a usage error.

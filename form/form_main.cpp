@@ -64,6 +64,8 @@ bool LoadForm(const CommandLine& cl, FormSpec& form, std::string& error) {
   form.labels.insert(form.labels.begin(), fromFile.labels.begin(), fromFile.labels.end());
   if (!cl.titleGiven) form.title = fromFile.title;
   if (!cl.timeoutGiven) form.timeoutSeconds = fromFile.timeoutSeconds;
+  if (!cl.messageGiven) form.message = fromFile.message;
+  if (!cl.startGiven) form.startField = fromFile.startField;
   return ApplyFieldOptions(cl.fieldOptions, form, error);
 }
 

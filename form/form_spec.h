@@ -64,6 +64,8 @@ struct FormSpec {
   std::string outputFile;  // empty: standard output
   int outputFd = -1;       // -1: none given
   bool lineMode = false;   // --line
+  std::string message;     // --message: shown as the form opens, until the first key
+  std::string startField;  // --start: the field the form opens in (empty: the first)
 };
 
 // How the form ended, and the texts as they came back (trimmed).

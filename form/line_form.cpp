@@ -4,6 +4,7 @@
 #include "ending_signals.h"
 #include "field_checks.h"
 #include "file_io.h"
+#include "form_opening.h"
 #include "line_terminal.h"
 #include "text_rules.h"
 
@@ -140,10 +141,12 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
   result.values.clear();
   for (const FieldSpec& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
   if (!form.title.empty()) Write(ttyFd, form.title + "\n");
+  if (!form.message.empty()) Write(ttyFd, MessageLine(form.message, utf8, 200) + "\n");
   result.outcome = Outcome::Finished;
   std::string pending;  // typed past the last answer's end
 
-  for (std::size_t i = 0; i < form.fields.size() && result.outcome == Outcome::Finished; ++i) {
+  for (std::size_t i : LineAskingOrder(form)) {
+    if (result.outcome != Outcome::Finished) break;
     const FieldSpec& f = form.fields[i];
     if (f.readOnly) {
       Write(ttyFd, (f.label.empty() ? f.name : f.label) + ": " + f.value + "\n");

@@ -2,6 +2,7 @@
 #include "screen_form.h"
 
 #include "field_checks.h"
+#include "form_opening.h"
 #include "text_rules.h"
 
 #include <morvane/console.h>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kMessageFg = 15;  // white on red
 constexpr int kMessageBg = 4;
+constexpr char kNextFieldKey[] = "\x18";  // Ctrl-X, the editor's Down
 
 int LibraryClass(FieldClass c) {
   switch (c) {
@@ -167,8 +169,17 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
   }
   bool outOfTime = false;
 
+  // The form opens in the --start field: keys queued before the editor
+  // starts move it there, passing each field before it unchecked, and the
+  // --message shows until the first key of the user's.
+  int startMoves = MovesToStartField(form);
+  for (int i = 0; i < startMoves; ++i) FeedKey(kNextFieldKey);
+  bool startMove = false;  // the key the editor acts on is one of those
+  if (!form.message.empty()) message.Show(StartFieldIndex(form), form.message);
+
   editorSettings.leaveCheck = [&](int field, std::string_view text) {
     if (outOfTime) return false;
+    if (startMove) return true;
     std::size_t i = static_cast<std::size_t>(field - 1);
     const FieldSpec& f = form.fields[i];
     std::string value = TrimmedValue(f, std::string(text));
@@ -186,7 +197,14 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
     passed[i] = value;
     return true;
   };
-  editorSettings.keyHook = [&message] { message.Clear(); };
+  editorSettings.keyHook = [&] {
+    startMove = startMoves > 0;
+    if (startMove) {
+      --startMoves;
+      return;
+    }
+    message.Clear();
+  };
 
   EditResult edited = EditFields(table);
   DiscardTypedAhead(ttyFd);

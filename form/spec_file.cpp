@@ -121,8 +121,10 @@ bool ReadSpec(std::string_view json, FormSpec& form, std::string& error) {
   try {
     Json root = Json::parse(json.begin(), json.end());
     if (!root.is_object()) Fail("form file", "must be a JSON object");
-    OnlyKeys(root, "form file", {"title", "timeout", "labels", "fields"});
+    OnlyKeys(root, "form file", {"title", "timeout", "message", "start", "labels", "fields"});
     if (root.contains("title")) form.title = String(root["title"], "form file: key \"title\"");
+    if (root.contains("message")) form.message = String(root["message"], "form file: key \"message\"");
+    if (root.contains("start")) form.startField = String(root["start"], "form file: key \"start\"");
     if (root.contains("timeout")) form.timeoutSeconds = Seconds(root["timeout"], "form file: key \"timeout\"");
     if (root.contains("labels")) {
       const Json& labels = root["labels"];

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The form file (--spec): the same form as the command line gives, as JSON.
 //
-//   {"title": T, "timeout": S,
+//   {"title": T, "timeout": S, "message": M, "start": N,
 //    "labels": [{"row": R, "col": C, "text": T}],
 //    "fields": [{"name": N, "length": L, "label": T, "value": V,
 //                "class": "digits", "upper": true, "hidden": true,

@@ -31,6 +31,8 @@ Fields (NAME is [A-Za-z_][A-Za-z0-9_]*; options name the field they change):
   --at NAME ROW COL           place the field yourself
 Form:
   --title TEXT  --label ROW COL TEXT  --timeout SECONDS  --spec FILE|-  --line
+  --message TEXT              shown on the message line as the form opens
+  --start NAME                the field the form opens in
 Answers:
   --format sh|json|nul|lines  (default sh: NAME='value' lines for eval)
   --prefix P  --output FILE  --output-fd N  --print-on-cancel

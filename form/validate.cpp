@@ -2,6 +2,7 @@
 #include "validate.h"
 
 #include "field_checks.h"
+#include "form_opening.h"
 #include "text_rules.h"
 
 #include <fcntl.h>
@@ -91,6 +92,9 @@ bool ValidateForm(const FormSpec& form, bool utf8, std::string& error) {
   }
   std::string problem = TextProblem(form.title, utf8);
   if (!problem.empty()) return Fails(error, "the title " + problem);
+  problem = TextProblem(form.message, utf8);
+  if (!problem.empty()) return Fails(error, "the --message text " + problem);
+  if (!form.startField.empty() && !StartFieldProblem(form).empty()) return Fails(error, StartFieldProblem(form));
   for (const LabelSpec& label : form.labels) {
     problem = TextProblem(label.text, utf8);
     if (!problem.empty()) return Fails(error, "the text of the --label at row " + std::to_string(label.row) + " " + problem);

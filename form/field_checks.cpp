@@ -119,7 +119,8 @@ bool RegexMatches(const Regex& regex, std::string_view text) {
 }
 
 CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, std::string_view text,
-                      CheckClock::time_point deadline) {
+                      CheckClock::time_point deadline, const std::function<void()>& whileSlow) {
+  CheckClock::time_point slowAt = CheckClock::now() + kSlowCheck;
   int in[2], out[2], err[2];
   if (!MakePipe(in)) return {.message = "the check could not be started (no pipe)"};
   if (!MakePipe(out)) {
@@ -169,6 +170,10 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
       timedOut = true;
       break;
     }
+    if (whileSlow && CheckClock::now() >= slowAt) {
+      whileSlow();
+      slowAt = CheckClock::time_point::max();
+    }
     pollfd fds[3] = {{streams[0], POLLIN, 0}, {streams[1], POLLIN, 0}, {toChild, POLLOUT, 0}};
     // Short waits: the shell's end is seen by waitpid, not by the pipes.
     int ready = poll(fds, 3, static_cast<int>(std::min<long long>(left, 10)));
@@ -207,7 +212,8 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
 }
 
 CheckVerdict CheckField(const FieldSpec& field, const std::string& value, double checkTimeoutSeconds,
-                        std::optional<CheckClock::time_point> formDeadline, std::string& message) {
+                        std::optional<CheckClock::time_point> formDeadline, std::string& message,
+                        const std::function<void()>& whileSlow) {
   auto now = CheckClock::now();
   auto deadline = now + std::chrono::milliseconds(Milliseconds(checkTimeoutSeconds));
   bool formsTime = formDeadline && *formDeadline <= deadline;
@@ -217,7 +223,7 @@ CheckVerdict CheckField(const FieldSpec& field, const std::string& value, double
   }
   // One line, ended by a newline, as `read` and every line-reading tool
   // expect it.
-  CheckOutcome outcome = RunCheck(field.check, field.name, value + "\n", deadline);
+  CheckOutcome outcome = RunCheck(field.check, field.name, value + "\n", deadline, whileSlow);
   if (outcome.passed) return CheckVerdict::Passed;
   if (outcome.timedOut && formsTime) return CheckVerdict::OutOfTime;
   message = field.hidden && outcome.printed ? WithoutSecret(outcome.message, value) : outcome.message;

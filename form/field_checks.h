@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,9 +57,11 @@ void KillRunningCheck();
 // at `deadline`, it is killed with its whole process group and counts as
 // failed. Its output is read until the shell itself has ended: what it
 // left running in the background may hold the output open, and is killed
-// too.
+// too. `whileSlow`, if set, is called once when the check is still running
+// kSlowCheck after it started (to show that it runs).
+inline constexpr std::chrono::milliseconds kSlowCheck{200};
 CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, std::string_view text,
-                      CheckClock::time_point deadline);
+                      CheckClock::time_point deadline, const std::function<void()>& whileSlow = {});
 
 // What a field's --check makes of `value`, sent as one line ended by a
 // newline: passed; refused, with the message to show in `message` (a
@@ -66,6 +69,7 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
 // deadline (if any) came first and ran out, before or while the check ran.
 enum class CheckVerdict { Passed, Refused, OutOfTime };
 CheckVerdict CheckField(const FieldSpec& field, const std::string& value, double checkTimeoutSeconds,
-                        std::optional<CheckClock::time_point> formDeadline, std::string& message);
+                        std::optional<CheckClock::time_point> formDeadline, std::string& message,
+                        const std::function<void()>& whileSlow = {});
 
 }  // namespace morvane::form

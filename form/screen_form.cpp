@@ -189,8 +189,20 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
     }
     if (f.check.empty() || passed[i] == value) return true;
     std::string refusal;
-    switch (CheckField(f, value, form.checkTimeoutSeconds, deadline, refusal)) {
-      case CheckVerdict::Passed: break;
+    // A check that takes a while says so on the message line, drawn at once
+    // (the console draws by itself only when it waits for a key).
+    bool checking = false;
+    auto showChecking = [&] {
+      int row = Screen().cursorRow, col = Screen().cursorCol;  // kept in the field
+      message.Show(i, utf8 ? "Checking\u2026" : "Checking...");
+      Locate(row, col);
+      UpdateScreen();
+      checking = true;
+    };
+    switch (CheckField(f, value, form.checkTimeoutSeconds, deadline, refusal, showChecking)) {
+      case CheckVerdict::Passed:
+        if (checking) message.Clear();
+        break;
       case CheckVerdict::Refused: message.Show(i, refusal); return false;
       case CheckVerdict::OutOfTime: outOfTime = true; return false;
     }

@@ -160,9 +160,7 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
       // Echo goes off before the prompt shows: what the user types once it
       // is there is never echoed, however quickly it comes.
       if (f.hidden) SetLineEcho(false);
-      std::string prompt = Prompt(f);
-      Write(ttyFd, prompt);
-      SetResumePrompt(prompt);
+      ShowPrompt(Prompt(f));
       std::string answer;
       Read got = ReadLine(ttyFd, deadline, pending, answer);
       SetResumePrompt({});

@@ -185,6 +185,12 @@ void SetResumePrompt(std::string_view text) {
   promptLength = static_cast<sig_atomic_t>(size);
 }
 
+void ShowPrompt(std::string_view text) {
+  HeldBack held;
+  WriteBytes(text.data(), text.size());
+  SetResumePrompt(text);
+}
+
 void GiveBackLineTerminal() {
   HeldBack held;
   active = 0;

@@ -23,6 +23,11 @@ void TakeLineTerminal(int fd);
 // of the line visible (ECHONL).
 void SetLineEcho(bool echo);
 
+// Writes `prompt` and keeps it to show again after a resume, at one go as
+// far as a stop is concerned: a Ctrl-Z that comes just as it is written
+// still brings it back after `fg`.
+void ShowPrompt(std::string_view prompt);
+
 // The prompt shown again after a resume (empty: none, as between prompts).
 void SetResumePrompt(std::string_view prompt);
 

@@ -33,25 +33,38 @@ CharOutcome Refuse(Editor& ed) {
 
 // A combining mark joins the character the key before it stored, where
 // Unicode has a precomposed form of the two (taking as many cells) that the
-// field takes.
+// field (and a template's slot) takes.
 CharOutcome ComposeMark(Editor& ed, char32_t mark) {
   const Field& f = ed.current();
-  if (CellsAreBytes(f)) return Refuse(ed);  // an ASCII field has no marks
-  Cells cells = CellsOf(ed.text());
   auto base = static_cast<std::size_t>(ed.lastStored);
+  struct Base {
+    char32_t ch = 0;
+    std::size_t cells = 0;
+  };
+  auto baseOf = [&] {
+    return ReadCells(f, ed.text(), [&](const auto& cells) {
+      return ed.lastStored >= 0 && base < cells.size() ? Base{CodeOf(cells[base]), CharCells(cells, base)} : Base{};
+    });
+  };
+  Base before = baseOf();
   char32_t composed = 0;
-  if (ed.lastStored >= 0 && base < cells.size() && f.inputClass != DigitsSpace &&
-      f.inputClass != Numeric) {
-    composed = StoredForm(f, Compose(cells[base], mark));
+  if (before.ch != 0 && f.inputClass != DigitsSpace && f.inputClass != Numeric) {
+    composed = StoredForm(f, f.hidden ? ComposeSecretPair(before.ch, mark) : Compose(before.ch, mark));
   }
-  bool taken = composed != 0 && FieldAccepts(f, composed);
+  bool taken = composed != 0 && FieldAccepts(f, composed) &&
+               (!f.IsTemplate() || SlotAccepts(f, ed.lastStored, composed));
   if (HasHostChecks(f)) {
+    std::size_t size = ed.text().size();
     if (!AfterHook(ed)) return CharOutcome::Refused;  // the table is gone: touch nothing
-    if (CellsOf(ed.text()) != cells) return Refuse(ed);  // the check changed the text
+    Base after = baseOf();
+    // The check changed the text: the character to build on may be gone.
+    if (ed.text().size() != size || after.ch != before.ch || after.cells != before.cells) return Refuse(ed);
   }
-  if (!taken || CellsFor(composed) != CharCells(cells, base)) return Refuse(ed);
-  cells[base] = composed;
-  ed.text() = TextOf(cells);
+  if (!taken || CellsFor(composed) != before.cells) return Refuse(ed);
+  EditCells(f, ed.text(), [&](auto& cells) {
+    using Char = typename std::decay_t<decltype(cells)>::value_type;
+    cells[base] = static_cast<Char>(composed);
+  });
   RedrawCurrent(ed);
   return CharOutcome::Composed;
 }
@@ -60,24 +73,33 @@ CharOutcome ComposeMark(Editor& ed, char32_t mark) {
 
 CharOutcome EnterCharacter(Editor& ed, char32_t typed) {
   const Field& f = ed.current();
+  if (f.IsChoice()) return ChooseByKey(ed, typed);
   if (Utf8Mode() && IsCombiningMark(typed)) return ComposeMark(ed, typed);
   char32_t c = StoredForm(f, typed);
-  bool taken = !(CellsAreBytes(f) && c > 0x7F && Utf8Mode()) && FieldAccepts(f, c);
+  bool taken = FieldAccepts(f, c);
   if (HasHostChecks(f) && !AfterHook(ed)) return CharOutcome::Refused;  // the table is gone
-  auto p = static_cast<std::size_t>(ed.offset());
+  // The text is replaced: what is taken is judged at the first cell.
+  bool replacing = ed.replacesText[ed.state.currentField];
+  int column = replacing ? f.FirstColumn() : ed.state.cursorColumn;
+  auto p = static_cast<std::size_t>(column - f.col);
   auto length = static_cast<std::size_t>(f.length);
-  // A wide character needs both of its cells inside the field.
+  // A wide character needs both of its cells inside the field; a
+  // template's slot is one cell.
   std::size_t width = CellsAreBytes(f) ? 1 : CellsFor(c);
-  if (!taken || (f.IsTemplate() && !SlotAccepts(f, ed.offset(), c)) || p + width > length) {
+  if (!taken || (f.IsTemplate() && (width != 1 || !SlotAccepts(f, static_cast<int>(p), c))) || p + width > length) {
     return Refuse(ed);
   }
+  if (replacing) {
+    ClearText(ed);
+    ed.state.cursorColumn = column;
+    ed.replacesText[ed.state.currentField] = false;
+  }
   if (f.IsTemplate()) {
-    auto byte = static_cast<char>(c);
-    bool stored = EditSlots(ed, [&](std::string& slots, std::size_t k) {
+    bool stored = EditSlots(ed, [&](std::u32string& slots, std::size_t k) {
       if (ed.state.insertMode == 0) {
-        slots[k] = byte;
+        slots[k] = c;
       } else {
-        slots.insert(k, 1, byte);
+        slots.insert(k, 1, c);
         slots.resize(f.slots.size());
       }
     });
@@ -88,34 +110,27 @@ CharOutcome EnterCharacter(Editor& ed, char32_t typed) {
     ed.lastStored = static_cast<int>(p);
     return CharOutcome::Stored;
   }
+  // In place where the cells are the text's bytes (a hidden text is never
+  // copied). A text never ends before the cursor's cell; should it, the
+  // gap is blank.
   std::string& text = ed.text();
-  if (CellsAreBytes(f)) {
-    // In place (a hidden text is never copied). A text never ends before
-    // the cursor's cell; should it, the gap is blank.
-    if (text.size() <= p) text.resize(p + 1, ' ');
-    if (ed.state.insertMode == 0) {
-      text[p] = static_cast<char>(c);
-      if (f.hidden) {
-        RedrawCurrent(ed);  // the mask, never the character
-      } else {
-        WriteText(std::string_view(&text[p], 1));
-      }
-    } else {
-      InsertChar(text, p, static_cast<char>(c), length);
-    }
-  } else {
-    Cells cells = CellsOfKept(text);
+  bool overwrite = ed.state.insertMode == 0;
+  EditCells(f, text, [&](auto& cells) {
+    using Char = typename std::decay_t<decltype(cells)>::value_type;
     if (cells.size() <= p) cells.resize(p + 1, ' ');
-    if (ed.state.insertMode == 0) {
-      PutChar(cells, p, c);
-      WriteText(ShownText(cells.substr(p, width)));
+    if (overwrite) {
+      PutChar(cells, p, static_cast<Char>(c));
     } else {
-      InsertChar(cells, p, c, length);
+      InsertChar(cells, p, static_cast<Char>(c), length);
     }
-    text = TextOf(cells);
-    KeepCells(text, cells);
+  });
+  if (!overwrite || f.hidden || replacing) {
+    RedrawCurrent(ed);  // a hidden field: the mask, never the character
+  } else if (CellsAreBytes(f)) {
+    WriteText(std::string_view(&text[p], 1));
+  } else {
+    WriteText(ShownText(CellsOfKept(text).substr(p, width)));
   }
-  if (ed.state.insertMode != 0) RedrawCurrent(ed);
   ed.lastStored = static_cast<int>(p);
   return CharOutcome::Stored;
 }

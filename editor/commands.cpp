@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The command keys: one chain of tests on the key code, tried in order.
-// Backspace (8) turns into Del (83) and Ctrl-F10 (103) into Enter (13) and
-// let the chain run on; every other row that acts ends the chain.
+// Tab (9) and Shift-Tab (scan code 15) turn into Down (80) and Up (72)
+// where the host asks for it, Backspace (8) into Del (83) and Ctrl-F10
+// (103) into Enter (13), and let the chain run on; every other row that
+// acts ends the chain.
 #include "editor_state.h"
 #include "field_text.h"
 
@@ -56,41 +58,54 @@ void LocateCursor(Editor& ed, int row, int col) {
   Locate(row, col, 1, ed.state.cursorTop, ed.state.cursorBottom);
 }
 
-// A copied text that has a template's shape (its fixed characters in
-// their cells) gives its slots; any other gives its characters in order.
-std::string ClipboardSlots(const Field& f) {
-  return InTemplateShape(f, clipboard, true) ? GatherSlots(f, clipboard) : clipboard;
+// The copied text for a template's slots: slot for slot where it has the
+// template's shape (its fixed characters in their cells), otherwise its
+// characters in order (in the UTF-8 mode its cells: a wide character, which
+// no slot holds, is refused below). Cut or padded to the slots, upper-cased
+// in an upper-case field; false when a character would be refused typed.
+bool FitClipboardSlots(const Field& f, std::u32string& fitted) {
+  if (InTemplateShape(f, clipboard, true)) {
+    fitted = GatherSlots(f, clipboard);
+  } else if (Utf8Mode()) {
+    fitted = CellsOf(clipboard);
+  } else {
+    fitted.clear();
+    for (char c : clipboard) fitted += static_cast<unsigned char>(c);
+  }
+  fitted.resize(f.slots.size(), U' ');
+  for (char32_t& c : fitted) c = StoredForm(f, c);
+  // The host's checks see what was copied, not the blanks that pad it; a
+  // blank slot is no character at all. The slots check their own.
+  std::size_t used = TrimmedRightCells(fitted);
+  for (std::size_t k = 0; k < used; ++k) {
+    char32_t c = fitted[k];
+    if (c == kWideRightHalf) return false;
+    if (c != ' ' && !FieldAccepts(f, c)) return false;
+  }
+  return true;
 }
 
-// The copied text fitted to the current field (to a template's slots), or
-// false when it holds a character the field would refuse if typed.
+// The copied text fitted to the current field, or false when it holds a
+// character the field would refuse if typed.
 bool FitClipboard(const Field& f, std::string& fitted) {
-  fitted = f.IsTemplate() ? ClipboardSlots(f) : clipboard;
-  // An ASCII field (hidden, a template) takes no character beyond ASCII.
-  if (Utf8Mode() && CellsAreBytes(f) &&
-      std::any_of(fitted.begin(), fitted.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; })) {
-    return false;
-  }
-  if (f.IsTemplate()) fitted.resize(f.slots.size(), ' ');
+  fitted = clipboard;
   bool taken = true;
   EditCells(f, fitted, [&](auto& cells) {
-    if (!f.IsTemplate()) FitCells(cells, static_cast<std::size_t>(f.length));
+    FitCells(cells, static_cast<std::size_t>(f.length));
     using Char = typename std::decay_t<decltype(cells)>::value_type;
     if (f.upperCase) {
       for (auto& c : cells) {
         if (CodeOf(c) != kWideRightHalf) c = static_cast<Char>(StoredForm(f, CodeOf(c)));
       }
     }
-    // The host's checks see what was copied, not the blanks that pad it; a
-    // template's blank slots are no characters at all.
-    if (f.IsTemplate() || f.classCheck != nullptr || f.accepts) {
+    // The host's checks see what was copied, not the blanks that pad it.
+    if (f.classCheck != nullptr || f.accepts) {
       std::size_t used = TrimmedRightCells(cells);
       for (std::size_t k = 0; k < used && taken; ++k) {
         char32_t c = CodeOf(cells[k]);
-        if (c == kWideRightHalf || (f.IsTemplate() && c == ' ')) continue;
-        taken = FieldAccepts(f, c);
+        if (c != kWideRightHalf) taken = FieldAccepts(f, c);
       }
-      if (!taken || f.IsTemplate()) return;  // the slots check their own
+      if (!taken) return;
     }
     // Text fields take whatever was copied, as typing could not always make it.
     if (f.inputClass != DigitsSpace && f.inputClass != Numeric) return;
@@ -128,11 +143,52 @@ int CharColumn(Editor& ed, int column) {
   return col + static_cast<int>(ReadCells(ed.current(), ed.text(), [&](const auto& cells) { return CharStart(cells, p); }));
 }
 
+void ClearText(Editor& ed) {
+  const Field& f = ed.current();
+  if (f.IsTemplate()) {
+    ScatterSlots(f, std::u32string(), ed.text());  // every slot blank
+  } else if (f.hidden) {
+    AssignSecret(ed.text(), std::string(static_cast<std::size_t>(f.length), ' '), f.length);
+  } else {
+    ed.text().assign(static_cast<std::size_t>(f.length), ' ');
+  }
+}
+
+bool KeepsTextForEditing(int keyCode) {
+  switch (keyCode) {
+    case kRight: case kCtrlD: case kLeft: case kCtrlS:
+    case kHome: case kEnd: case kCtrlHome: case kCtrlEnd:
+    case kDel: case kBackspace: case kIns: case kCtrlF3: case kCtrlF5:
+      return true;
+    default:
+      return false;
+  }
+}
+
 ChainOutcome RunCommandChain(Editor& ed) {
   EditorState& st = ed.state;
   const Field& f = ed.current();
   int& key = st.KeyCode;
 
+  // Tab and Shift-Tab, where the host asks: on as Down and Up. Ctrl-O,
+  // an ordinary 15, stays without meaning.
+  if (ed.settings.tabMovesBetweenFields) {
+    if (key == kTab) {
+      key = kDown;
+    } else if (key == kShiftTab && st.extendedKey) {
+      key = kUp;
+    }
+  }
+  // A choice field: the text is one of its choices, the cursor on its
+  // first cell. The cursor keys within it do nothing, the edits ring the
+  // bell, and a paste chooses the copied text where it is a choice.
+  if (f.IsChoice()) {
+    if (key == kDel || key == kBackspace || key == kCtrlF3 || (key == kCtrlF5 && !PasteChoice(ed))) {
+      Beep();
+      return ChainOutcome::Loop;
+    }
+    if (key == kCtrlF5 || KeepsTextForEditing(key)) return ChainOutcome::Loop;
+  }
   // Backspace: one column left, then on as Del of the character there.
   if (key == kBackspace && st.cursorColumn > f.FirstColumn()) {
     st.cursorColumn = f.IsTemplate() ? PreviousColumn(f, st.cursorColumn) : PreviousCharColumn(ed);
@@ -155,7 +211,7 @@ ChainOutcome RunCommandChain(Editor& ed) {
   // End: just after the last non-blank (the last column when blank or full).
   if (key == kEnd) {
     if (f.IsTemplate()) {
-      std::string slots = GatherSlots(f, ed.text());
+      std::u32string slots = GatherSlots(f, ed.text());
       std::size_t used = TrimmedRightCells(slots);
       st.cursorColumn = used == 0 ? f.LastColumn() : ColumnOfSlot(f, std::min(used, f.slots.size() - 1));
       if (f.hidden) Wipe(slots);
@@ -174,9 +230,9 @@ ChainOutcome RunCommandChain(Editor& ed) {
   // Home: the first non-blank (the first column when blank).
   if (key == kHome) {
     if (f.IsTemplate()) {
-      std::string slots = GatherSlots(f, ed.text());
-      std::size_t first = slots.find_first_not_of(' ');
-      st.cursorColumn = first == std::string::npos ? f.FirstColumn() : ColumnOfSlot(f, first);
+      std::u32string slots = GatherSlots(f, ed.text());
+      std::size_t first = slots.find_first_not_of(U' ');
+      st.cursorColumn = first == std::u32string::npos ? f.FirstColumn() : ColumnOfSlot(f, first);
       if (f.hidden) Wipe(slots);
       return ChainOutcome::Loop;
     }
@@ -218,30 +274,20 @@ ChainOutcome RunCommandChain(Editor& ed) {
   // Del: the rest of the field closes up and a blank fills its last cell.
   if (key == kDel) {
     if (f.IsTemplate()) {
-      EditSlots(ed, [](std::string& slots, std::size_t k) {
+      EditSlots(ed, [](std::u32string& slots, std::size_t k) {
         slots.erase(k, 1);
-        slots.push_back(' ');
+        slots.push_back(U' ');
       });
       return ChainOutcome::Loop;
     }
     auto p = static_cast<std::size_t>(ed.offset());
-    std::string& text = ed.text();
-    if (f.hidden && text.size() == static_cast<std::size_t>(f.length)) {
-      text.erase(p, 1);  // in place: a hidden text is never copied
-      text.push_back(' ');
-    } else {
-      EditCells(f, text, [&](auto& cells) { DeleteChar(cells, p, static_cast<std::size_t>(f.length)); });
-    }
+    EditCells(f, ed.text(), [&](auto& cells) { DeleteChar(cells, p, static_cast<std::size_t>(f.length)); });
     RedrawCurrent(ed);
     return ChainOutcome::Loop;
   }
   // Ctrl-F3: clear the field (a template's slots).
   if (key == kCtrlF3) {
-    if (f.IsTemplate()) {
-      ScatterSlots(f, std::string(), ed.text());  // every slot blank
-    } else {
-      ed.text().assign(static_cast<std::size_t>(f.length), ' ');
-    }
+    ClearText(ed);
     st.cursorColumn = f.FirstColumn();
     RedrawCurrent(ed);
     return ChainOutcome::Loop;
@@ -258,16 +304,25 @@ ChainOutcome RunCommandChain(Editor& ed) {
   // Ctrl-F5: paste, fitted to the field and checked against its class.
   if (key == kCtrlF5) {
     std::string fitted;
-    bool taken = FitClipboard(f, fitted);
+    std::u32string fittedSlots;
+    bool taken = f.IsTemplate() ? FitClipboardSlots(f, fittedSlots) : FitClipboard(f, fitted);
     if (HasHostChecks(f) && !AfterHook(ed)) return ChainOutcome::Loop;  // the table is gone
     if (!taken) {
       Beep();
     } else if (f.IsTemplate()) {
-      EditSlots(ed, [&](std::string& slots, std::size_t) { slots.assign(fitted); });
+      EditSlots(ed, [&](std::u32string& slots, std::size_t) { slots.assign(fittedSlots); });
+    } else if (f.hidden) {
+      AssignSecret(ed.text(), fitted, f.length);  // in place: no copy of a hidden text is left
     } else {
-      ed.text().assign(fitted);  // in place: no copy of a hidden text is left
+      ed.text().assign(fitted);
+    }
+    if (taken && !f.IsTemplate()) {
       RedrawCurrent(ed);
       st.cursorColumn = CharColumn(ed, st.cursorColumn);  // never on a right half
+    }
+    if (f.hidden) {
+      Wipe(fitted);
+      Wipe(fittedSlots);
     }
     return ChainOutcome::Loop;
   }

@@ -23,9 +23,14 @@ namespace {
 
 // A field's options, as the editor uses them.
 void TakeOptions(Field& f, const FieldOptions& o) {
+  f.readOnly = o.readOnly;
+  if (!o.choices.empty()) {
+    TakeChoices(f, o.choices);
+    return;
+  }
   f.hidden = o.hidden;
   f.upperCase = o.upperCase;
-  f.readOnly = o.readOnly;
+  f.typingReplaces = o.typingReplaces;
   f.accepts = o.accepts;
   if (!o.pattern.empty()) {
     TakeTemplate(f, o.pattern);
@@ -33,19 +38,31 @@ void TakeOptions(Field& f, const FieldOptions& o) {
   }
 }
 
-// The fields the tables really describe, moved onto the screen.
+// Whether the tables hold the `count` fields they describe: none of the
+// six is shorter than count + 1 and, where the tables came as one
+// FieldTable, all six have one size.
+bool TablesHold(const std::vector<std::int16_t>& row, const std::vector<std::int16_t>& col,
+                int count, const std::vector<std::int16_t>& escLocked,
+                const std::vector<std::string>& item, const std::vector<std::int16_t>& length,
+                const std::vector<std::int16_t>& inputClass, bool oneSize) {
+  const std::size_t sizes[] = {row.size(), col.size(), escLocked.size(), item.size(), length.size(),
+                               inputClass.size()};
+  auto needed = static_cast<std::size_t>(count) + 1;
+  if (oneSize && std::any_of(std::begin(sizes), std::end(sizes), [&](std::size_t s) { return s != sizes[0]; })) {
+    return false;
+  }
+  return std::all_of(std::begin(sizes), std::end(sizes), [&](std::size_t s) { return s >= needed; });
+}
+
+// The fields of tables that hold them all, moved onto the screen.
 std::vector<Field> UsableFields(const std::vector<std::int16_t>& row,
                                 const std::vector<std::int16_t>& col, int count,
                                 const std::vector<std::int16_t>& escLocked,
-                                const std::vector<std::string>& item,
                                 const std::vector<std::int16_t>& length,
                                 const std::vector<std::int16_t>& inputClass,
                                 const std::vector<FieldOptions>* options) {
-  std::size_t smallest = std::min({row.size(), col.size(), escLocked.size(), item.size(),
-                                   length.size(), inputClass.size()});
-  int usable = std::min<long long>(count, static_cast<long long>(smallest) - 1);
-  std::vector<Field> fields(static_cast<std::size_t>(std::max(usable, 0)) + 1);
-  for (int n = 1; n <= usable; ++n) {
+  std::vector<Field> fields(static_cast<std::size_t>(count) + 1);
+  for (int n = 1; n <= count; ++n) {
     Field& f = fields[n];
     f.row = std::clamp<int>(row[n], 1, kScreenRows);
     f.col = std::clamp<int>(col[n], 1, kScreenCols);
@@ -153,11 +170,14 @@ void FinishPass(Editor& ed) {
   for (int n = 1; n <= ed.count; ++n) {
     std::string& text = ed.item[n];
     const Field& f = ed.fields[n];
-    if (!f.slots.empty() && std::all_of(f.slotBytes.begin(), f.slotBytes.end(), [&](std::size_t at) {
-          return at >= text.size() || text[at] == ' ' || text[at] == '\0';
-        })) {
-      text.clear();
-      continue;
+    if (!f.slots.empty()) {
+      std::u32string slots = GatherSlots(f, text);
+      bool blank = std::all_of(slots.begin(), slots.end(), [](char32_t c) { return c == ' ' || c == 0; });
+      if (f.hidden) Wipe(slots);
+      if (blank) {
+        text.clear();
+        continue;
+      }
     }
     std::replace(text.begin(), text.end(), '\0', ' ');
     text.erase(text.find_last_not_of(' ') + 1);
@@ -269,6 +289,7 @@ EditResult RunEditor(Editor& ed) {
       }
     }
     st.KeyCode = static_cast<unsigned char>(key.front());
+    st.extendedKey = false;
     int stored = ed.lastStored;  // only the next key may build on it
     ed.lastStored = -1;
 
@@ -297,7 +318,7 @@ EditResult RunEditor(Editor& ed) {
         placeCursor = false;  // refused: wait for the next key at once
         continue;
       }
-      if (outcome == CharOutcome::Composed) continue;  // the cursor stays
+      if (outcome == CharOutcome::Composed || outcome == CharOutcome::Chosen) continue;  // the cursor stays
       // The field is full once the cursor cannot move on from the cell
       // just stored (a wide character's first cell, at the end).
       const Field& f = ed.current();
@@ -307,7 +328,9 @@ EditResult RunEditor(Editor& ed) {
       st.KeyCode = kRight;
     } else if (st.KeyCode == 0) {
       st.KeyCode = static_cast<unsigned char>(key.back());  // the scan code
+      st.extendedKey = true;
     }
+    if (KeepsTextForEditing(st.KeyCode)) ed.replacesText[st.currentField] = false;
     if (RunCommandChain(ed) == ChainOutcome::Finish && FinishAllowed(ed)) {
       FinishPass(ed);
       return EditResult::Finished;
@@ -322,10 +345,13 @@ EditResult Edit(const std::vector<std::int16_t>& row, const std::vector<std::int
                 const std::vector<std::int16_t>& inputClass,
                 const std::vector<FieldOptions>* options) {
   if (editing) return EditResult::Abandoned;  // called from a hook: nothing touched
-  Editor ed{{}, item, 0, {}, editorSettings, {}, {}, 1, 1, false, false, false, -1, {}};
-  ed.fields = UsableFields(row, col, count, escLocked, item, length, inputClass, options);
-  ed.count = static_cast<int>(ed.fields.size()) - 1;
-  if (ed.count < 1) return EditResult::Finished;
+  if (count < 1) return EditResult::Finished;  // an empty form
+  if (!TablesHold(row, col, count, escLocked, item, length, inputClass, options != nullptr)) {
+    return EditResult::BadTable;
+  }
+  Editor ed{{}, item, count, {}, editorSettings, {}, {}, 1, 1, false, false, false, -1, {}, {}};
+  ed.fields = UsableFields(row, col, count, escLocked, length, inputClass, options);
+  for (const Field& f : ed.fields) ed.replacesText.push_back(f.typingReplaces);
   LinkClassChecks(ed);
   return RunEditor(ed);
 }
@@ -345,7 +371,7 @@ EditResult EditFields(FieldTable& t) {
   return detail::Edit(t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass, &t.options);
 }
 
-int FieldTable::Add(int fieldRow, int fieldCol, int fieldLength, int fieldClass, std::string text,
+std::size_t FieldTable::Add(int fieldRow, int fieldCol, int fieldLength, int fieldClass, std::string text,
                     FieldOptions fieldOptions, int fieldEscLocked) {
   // `count` is 16 bits: a field past the last number it holds is refused,
   // the table left as it was.
@@ -364,7 +390,7 @@ int FieldTable::Add(int fieldRow, int fieldCol, int fieldLength, int fieldClass,
   item[n] = std::move(text);
   options[n] = std::move(fieldOptions);
   count = static_cast<std::int16_t>(n);
-  return n;
+  return static_cast<std::size_t>(n);
 }
 
 }  // namespace morvane

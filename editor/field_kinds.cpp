@@ -4,7 +4,6 @@
 #include "editor_state.h"
 #include "field_text.h"
 
-#include "console/keyboard.h"
 #include "console/text.h"
 
 #include <morvane/console.h>
@@ -22,18 +21,6 @@ char32_t StoredForm(const Field& f, char32_t c) {
 bool HostChecksAccept(const Field& f, char32_t c) {
   if (f.classCheck != nullptr && !(*f.classCheck)(c)) return false;
   return !f.accepts || f.accepts(c);
-}
-
-void Wipe(std::string& s) { WipeString(s); }
-
-void MakeRoom(std::string& text, std::size_t bytes) {
-  if (text.capacity() >= bytes) return;
-  // A new buffer with room, and the old one wiped rather than freed as is.
-  std::string roomy;
-  roomy.reserve(bytes);
-  roomy.assign(text);
-  Wipe(text);
-  text.swap(roomy);
 }
 
 char32_t MaskCode(char32_t glyph) {
@@ -55,23 +42,19 @@ char32_t MaskCode(char32_t glyph) {
 
 namespace {
 
-// A hidden field's cells: the mask for each character up to the last
-// non-blank one (a template's slots alone), blanks after it, a template's
-// fixed characters as they are.
+// A hidden field's cells: the mask for each cell up to the last non-blank
+// one (a template's slots alone; a wide character is two masks), blanks
+// after it, a template's fixed characters as they are.
 std::string MaskedText(const Field& f, const std::string& text, char32_t maskGlyph) {
   auto length = static_cast<std::size_t>(f.length);
-  std::size_t used = 0;  // cells up to the last non-blank slot
-  if (f.IsTemplate()) {
-    for (std::size_t k = f.slots.size(); k > 0; --k) {
-      std::size_t b = f.slotBytes[k - 1];
-      if (b < text.size() && text[b] != ' ') {
-        used = static_cast<std::size_t>(f.slots[k - 1]) + 1;
-        break;
-      }
+  std::size_t used = ReadCells(f, text, [&](const auto& cells) -> std::size_t {
+    if (!f.IsTemplate()) return std::min(TrimmedRightCells(cells), length);
+    for (std::size_t k = f.slots.size(); k > 0; --k) {  // up to the last non-blank slot
+      auto j = static_cast<std::size_t>(f.slots[k - 1]);
+      if (j < cells.size() && cells[j] != ' ') return j + 1;
     }
-  } else {
-    used = std::min(TrimmedRightCells(text), length);
-  }
+    return 0;
+  });
   char32_t mask = MaskCode(maskGlyph);
   Cells cells(length, U' ');
   for (std::size_t j = 0; j < length; ++j) {
@@ -101,27 +84,14 @@ std::string ShownText(const Field& f, const std::string& text, char32_t maskGlyp
   });
 }
 
-void KeepAsciiAlone(std::string& text) {
-  std::size_t to = 0;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    Utf8Char ch = ReadUtf8Char(rest);
-    rest.remove_prefix(ch.length);
-    if (ch.valid && ch.codePoint < 0x80) {
-      text[to++] = static_cast<char>(ch.codePoint);
-    } else {
-      // Never more blanks than the character's bytes: the text only shrinks.
-      for (std::size_t k = CellsFor(ch.codePoint); k > 0; --k) text[to++] = ' ';
-    }
-  }
-  text.resize(to);
-}
-
 bool FitText(const Field& f, std::string& text, bool again) {
+  if (f.IsChoice()) return FitChoice(f, text);
   if (f.IsTemplate()) return FitTemplate(f, text);
   auto length = static_cast<std::size_t>(f.length);
+  std::size_t room = f.hidden ? HiddenRoom(f.length) : 0;
   bool ascii = !Utf8Mode() || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii && text.size() == length && (!f.hidden || text.capacity() > length)) return false;
+  if (ascii && text.size() == length && text.capacity() >= room) return false;
+  if (Utf8Mode() && f.hidden) return FitSecret(f, text, again);
   if (!CellsAreBytes(f)) {
     // Fitted again: a text well-formed and exactly the field's cells is as
     // the editor keeps it (typed characters are stored as typed, not
@@ -137,10 +107,9 @@ bool FitText(const Field& f, std::string& text, bool again) {
     text = TextOf(cells);
     return true;
   }
-  if (Utf8Mode()) KeepAsciiAlone(text);
   if (f.hidden) {
     if (text.size() > length) text.resize(length);
-    MakeRoom(text, length + 1);  // room for an insert, so that no edit moves it
+    MakeRoom(text, room);  // room for an insert, so that no edit moves it
   }
   text.resize(length, ' ');
   return true;

@@ -9,11 +9,35 @@ namespace morvane::detail {
 Cells CellsOf(std::string_view text) {
   Cells cells;
   cells.reserve(text.size());
+  CellsInto(text, cells);
+  return cells;
+}
+
+void CellsInto(std::string_view text, Cells& cells) {
+  cells.clear();
   while (!text.empty()) {
     Utf8Char ch = ReadUtf8Char(text);
     text.remove_prefix(ch.length);
     cells += ch.codePoint;
     if (CellsFor(ch.codePoint) == 2) cells += kWideRightHalf;
+  }
+}
+
+bool WellFormed(std::string_view text) {
+  while (!text.empty()) {
+    Utf8Char ch = ReadUtf8Char(text);
+    if (!ch.valid) return false;
+    text.remove_prefix(ch.length);
+  }
+  return true;
+}
+
+std::size_t CellCount(std::string_view text) {
+  std::size_t cells = 0;
+  while (!text.empty()) {
+    Utf8Char ch = ReadUtf8Char(text);
+    text.remove_prefix(ch.length);
+    cells += CellsFor(ch.codePoint);
   }
   return cells;
 }
@@ -50,10 +74,15 @@ void KeepCells(std::string_view text, const Cells& cells) {
 std::string TextOf(const Cells& cells) {
   std::string text;
   text.reserve(cells.size());
+  TextInto(cells, text);
+  return text;
+}
+
+void TextInto(const Cells& cells, std::string& text) {
+  text.clear();
   for (char32_t c : cells) {
     if (c != kWideRightHalf) AppendUtf8(text, c);
   }
-  return text;
 }
 
 std::size_t CellsFor(char32_t ch) { return IsPrintableChar(ch) && CharWidth(ch) == 2 ? 2 : 1; }

@@ -8,8 +8,8 @@
 // cell, and a wide character in two, the second holding kWideRightHalf (as
 // on the console's screen); they treat a wide character as one character
 // and never split one. EditCells and ReadCells give an operation a field's
-// text in the form its mode needs; hidden fields and templates hold ASCII
-// alone, and work on their bytes in both modes.
+// text in the form its mode needs; a hidden text's cells live in a buffer
+// of their own that is wiped when they go (SecretCells).
 #pragma once
 
 #include "console/text.h"
@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace morvane::detail {
 
@@ -31,6 +32,34 @@ using Cells = std::u32string;
 // U+FFFD cell), and the UTF-8 text of cells.
 Cells CellsOf(std::string_view text);
 std::string TextOf(const Cells& cells);
+// The same into a buffer that has the room already: `cells` is never
+// given a new buffer (it needs as many cells as `text` has bytes), and
+// neither is `text` when it has 4 bytes a cell.
+void CellsInto(std::string_view text, Cells& cells);
+void TextInto(const Cells& cells, std::string& text);
+
+// Whether `text` is well-formed UTF-8, and the cells it takes, read in
+// place (nothing copied).
+bool WellFormed(std::string_view text);
+std::size_t CellCount(std::string_view text);
+
+// The cells of a hidden text, with room for any edit of its field (so
+// that no edit moves them, leaving a copy behind), wiped when they go.
+struct SecretCells {
+  Cells cells;
+  SecretCells(std::string_view text, std::size_t length) {
+    cells.reserve(std::max(text.size(), length) + 3);
+    CellsInto(text, cells);
+  }
+  ~SecretCells() { Wipe(cells); }
+  SecretCells(const SecretCells&) = delete;
+  SecretCells& operator=(const SecretCells&) = delete;
+};
+
+// Writes the cells of a hidden text back into its own buffer (given room
+// for its field first), and blanks what the old text left past the new
+// end.
+void StoreSecret(const Cells& cells, std::string& text, std::size_t length);
 
 // CellsOf of the text last asked for or last edited, kept: the editor asks
 // for the current field's cells several times per key. The reference holds
@@ -46,9 +75,9 @@ std::size_t CellsFor(char32_t ch);
 std::string ShownText(std::string pcText);
 std::string ShownText(const Cells& cells);
 
-// Whether field `f`'s cells are its text's bytes: always in the PC mode,
-// and for the ASCII fields (hidden ones and templates) in the UTF-8 mode.
-inline bool CellsAreBytes(const Field& f) { return !Utf8Mode() || f.hidden || f.IsTemplate(); }
+// Whether a field's cells are its text's bytes: in the PC mode, for every
+// kind of field.
+inline bool CellsAreBytes(const Field&) { return !Utf8Mode(); }
 
 // The character a cell holds, as a code point or code page 437 code.
 template <class Char>
@@ -61,11 +90,18 @@ char32_t CodeOf(Char c) {
 }
 
 // Runs `edit` on field `f`'s `text` as cells: the text itself where its
-// cells are bytes, otherwise its Cells (written back afterwards).
+// cells are bytes, otherwise its Cells (written back afterwards; a hidden
+// text's in place, from cells that are wiped).
 template <class Edit>
 void EditCells(const Field& f, std::string& text, Edit edit) {
   if (CellsAreBytes(f)) {
     edit(text);
+    return;
+  }
+  if (f.hidden) {
+    SecretCells secret(text, static_cast<std::size_t>(f.length));
+    edit(secret.cells);
+    StoreSecret(secret.cells, text, static_cast<std::size_t>(f.length));
     return;
   }
   Cells cells = CellsOfKept(text);
@@ -74,9 +110,15 @@ void EditCells(const Field& f, std::string& text, Edit edit) {
   KeepCells(text, cells);
 }
 
+// Runs `read` on the cells of field `f`'s `text`; what it returns must not
+// refer to them.
 template <class Read>
 auto ReadCells(const Field& f, const std::string& text, Read read) {
   if (CellsAreBytes(f)) return read(text);
+  if (f.hidden) {
+    SecretCells secret(text, 0);
+    return read(std::as_const(secret.cells));
+  }
   return read(CellsOfKept(text));
 }
 
@@ -161,18 +203,18 @@ void InsertChar(Text& cells, std::size_t p, typename Text::value_type ch, std::s
 }
 
 // Del: the character on cell p goes, the rest of the field (up to `length`)
-// closes up, and blanks fill its end.
+// closes up, and blanks fill its end. In place: no copy of the text is
+// made.
 template <class Text>
 void DeleteChar(Text& cells, std::size_t p, std::size_t length) {
   std::size_t width = CharCells(cells, p);
-  Text kept = cells.substr(0, std::min(p, cells.size()));
   if (cells.size() > p + width && length > p + width) {
-    Text rest = cells.substr(p + width);
-    if (rest.size() > length - p - width) FitCells(rest, length - p - width);
-    kept += rest;
+    cells.erase(p, width);
+    if (cells.size() > length - width) FitCells(cells, length - width);
+  } else {
+    cells.resize(std::min(p, cells.size()));
   }
-  kept.append(width, ' ');
-  cells = std::move(kept);
+  cells.append(width, ' ');
 }
 
 // Cells up to the last non-blank, and from the first non-blank to the end.

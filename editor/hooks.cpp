@@ -47,6 +47,7 @@ bool RunLeaveCheck(Editor& ed, int field) {
 // The column nearest `column` where the cursor may stand in `f` (the left
 // one of two as near).
 int NearestColumn(const Field& f, int column) {
+  if (f.IsChoice()) return f.col;  // a choice field's cursor stays there
   if (!f.IsTemplate()) return column;
   int best = f.FirstColumn();
   for (int at : f.slots) {
@@ -113,11 +114,14 @@ void ClickAt(Editor& ed, const MouseClick& click) {
   for (int n = ed.count; n >= 1; --n) {
     const Field& f = ed.fields[n];
     if (f.readOnly || f.row != click.row || click.col < f.col || click.col > f.last()) continue;
+    // A click on a cell places the cursor for editing the text there.
     if (n == ed.state.currentField) {
       ed.state.cursorColumn = CharColumn(ed, NearestColumn(f, click.col));
+      ed.replacesText[n] = false;
     } else if (!LeaveAllowed(ed, ed.state.currentField)) {
       if (!ed.misused) Beep();
     } else {
+      ed.replacesText[n] = false;
       MakeCurrent(ed, n, NearestColumn(f, click.col));
     }
     return;

@@ -230,6 +230,9 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
     case EditResult::Abandoned: result.outcome = Outcome::Cancelled; break;
     case EditResult::InputLost: result.outcome = Outcome::InputLost; break;
     case EditResult::TimedOut: result.outcome = Outcome::TimedOut; break;
+    case EditResult::BadTable:  // not for a table built with Add
+      error = "the form's field table is inconsistent";
+      return false;
   }
   if (outOfTime) result.outcome = Outcome::TimedOut;
   result.values.clear();

@@ -23,23 +23,28 @@
 //            inputClass, 0-11 each (otherwise all count + 1)
 //   per slot from 0 to the largest size - 1: row, col, length, escLocked,
 //            inputClass, with flag 16 a kind byte (1 hidden, 2 upper-case,
-//            4 read-only, bits 3-6 a template of a small list), then a text
-//            length n (0-127) and n text bytes
+//            4 read-only, bits 3-6 a template of a small list, 128 a second
+//            kind byte follows: 1 typing replaces the text, bits 1-3 a
+//            choice field's choices from a small list), then a text length
+//            n (0-127) and n text bytes
 //   the rest the keys: PC key strings (a NUL and the next byte make an
 //            extended key, NUL 0xFF and two more bytes a click on that row
 //            and column, every other byte an ordinary key), or with flag 1
 //            terminal bytes as a terminal would send them
 //
-// After every call the editor's promises must hold: the fields it edits are
-// the ones the header describes, moved onto the screen; Finished texts have
-// no NUL and no trailing space, other texts are exactly their field's length;
+// After every call the editor's promises must hold: an empty form finishes
+// and tables that do not hold their fields are refused (BadTable), both
+// touching nothing; otherwise the fields it edits are the ones the header
+// describes, moved onto the screen; Finished texts have no NUL and no
+// trailing space, other texts are exactly their field's length;
 // slot 0 and texts beyond the edited fields are untouched; the cursor is
 // hidden on Finished and otherwise sits inside a field in a valid shape; the
 // screen shows each field's text in the field colours and nothing outside
 // the fields changed; with no field to edit nothing at all changes. With
-// kinds: read-only texts and a template's fixed cells never change, and no
+// kinds: read-only texts and a template's fixed cells never change, no
 // cell of a hidden field shows anything but the mask, a blank or a fixed
-// template character. In the UTF-8 mode lengths count cells, every text is
+// template character, and a choice field is as wide as its longest choice
+// and its text always one of them. In the UTF-8 mode lengths count cells, every text is
 // well-formed UTF-8, and the cursor never stands on the right half of a wide
 // character. Hooks change only the texts of editable fields, and only in
 // ways that leave a text unfitted, so that the editor must fit it again (and
@@ -76,6 +81,17 @@ constexpr const char* kPatterns[] = {
     // Beyond ASCII: wide, cut by short fields, unshowable, a mark to compose.
     "99\u201399", "\u20ac999", "99\u00b0C", "9\u21929", "\u6771\u4eac99", ("9\x01\xff" "9"),
     "Ae\u0301X", "\u00b0"};
+// Choice lists, the first none: wide and beyond ASCII, blank, given twice
+// (or composed into one), bad bytes, longer than the screen is wide.
+const std::vector<std::string> kChoiceLists[] = {
+    {},
+    {"Yes", "No"},
+    {"Red", "Green", "Blue", "Gray"},
+    {"\u6771\u4eac", "Paris", "\u00dcber", "\u00fcber"},
+    {"", " ", "a ", "a"},
+    {"A", "A", "U\u0308ber", "\u00dcber"},
+    {"\xff\xfe", "+", "-", "\x01x"},
+    {std::string(90, 'w'), "-"}};
 constexpr int kFlagUtf8 = 32;
 constexpr int kFlagMouse = 64;
 constexpr int kFlagHooks = 128;
@@ -167,9 +183,11 @@ Tables ReadTables(Reader& in, std::uint8_t countByte, int flags) {
     std::uint8_t r = in.Byte(), c = in.Byte(), l = in.Byte(), e = in.Byte(), k = in.Byte();
     if (flags & kFlagKinds) {
       std::uint8_t kind = in.Byte();
+      std::uint8_t more = kind & 128 ? in.Byte() : 0;
       t.options.resize(slots);
       t.options[n] = {.hidden = (kind & 1) != 0, .upperCase = (kind & 2) != 0,
-                      .readOnly = (kind & 4) != 0, .pattern = kPatterns[(kind >> 3) & 15]};
+                      .readOnly = (kind & 4) != 0, .pattern = kPatterns[(kind >> 3) & 15],
+                      .typingReplaces = (more & 1) != 0, .choices = kChoiceLists[(more >> 1) & 7]};
     }
     int col = 1 + c % kScreenCols;
     std::int16_t rowValue = wild ? Wild(r) : static_cast<std::int16_t>(1 + r % kScreenRows);
@@ -194,6 +212,9 @@ struct Placed {
   std::u32string pattern = {};
   bool hidden = false;
   bool readOnly = false;
+  int inputClass = 0;
+  // A choice field's choices as its texts (fitted to it); empty for others.
+  std::vector<std::string> choices = {};
   int last() const { return col + length - 1; }
   bool Fixed(int j) const {
     if (pattern.empty()) return false;
@@ -237,6 +258,31 @@ std::u32string TextCells(const std::string& text) {
   return morvane::detail::CellsOf(text);
 }
 
+std::string Fitted(const Placed& f, std::string text);
+
+// A choice field's choices, its length the widest's: in the UTF-8 mode
+// composed, without trailing blanks (or NULs), each once.
+void PlaceChoices(Placed& f, const std::vector<std::string>& given) {
+  std::vector<std::string> choices;
+  std::size_t widest = 1;
+  for (const std::string& choice : given) {
+    std::string c = Utf8() ? morvane::detail::ToNfc(choice) : choice;
+    std::replace(c.begin(), c.end(), '\0', ' ');
+    c.erase(c.find_last_not_of(' ') + 1);
+    if (std::find(choices.begin(), choices.end(), c) != choices.end()) continue;
+    widest = std::max(widest, CellsOf(c));
+    choices.push_back(c);
+  }
+  f.length = static_cast<int>(std::min<std::size_t>(widest, static_cast<std::size_t>(kScreenCols + 1 - f.col)));
+  f.hidden = false;
+  f.inputClass = morvane::AnyText;
+  Placed plain{f.row, f.col, f.length};
+  for (const std::string& c : choices) {
+    std::string text = Fitted(plain, c);  // cut to one text at the screen's edge: one choice
+    if (std::find(f.choices.begin(), f.choices.end(), text) == f.choices.end()) f.choices.push_back(text);
+  }
+}
+
 std::vector<Placed> ExpectedFields(const Tables& t) {
   std::size_t smallest = std::min({t.row.size(), t.col.size(), t.escLocked.size(), t.item.size(),
                                    t.length.size(), t.inputClass.size()});
@@ -247,11 +293,16 @@ std::vector<Placed> ExpectedFields(const Tables& t) {
     int col = std::clamp<int>(t.col[k], 1, kScreenCols);
     int length = std::clamp<int>(t.length[k], 1, kScreenCols + 1 - col);
     Placed f{row, col, length};
+    f.inputClass = t.inputClass[k];
     if (static_cast<std::size_t>(k) < t.options.size()) {
       const morvane::FieldOptions& o = t.options[static_cast<std::size_t>(k)];
       f.hidden = o.hidden;
       f.readOnly = o.readOnly;
-      if (!o.pattern.empty()) f.pattern = PatternCells(o.pattern, length);
+      if (!o.choices.empty()) {
+        PlaceChoices(f, o.choices);
+      } else if (!o.pattern.empty()) {
+        f.pattern = PatternCells(o.pattern, length);
+      }
     }
     fields.push_back(f);
   }
@@ -273,20 +324,35 @@ bool SameScreen(const morvane::ScreenModel& a, const morvane::ScreenModel& b) {
          a.cursorBottom == b.cursorBottom && a.bellCount == b.bellCount;
 }
 
+// Whether the tables hold their `count` fields: none of the six shorter
+// than count + 1, and for a FieldTable all six of one size.
+bool TablesHold(const Tables& t, bool oneSize) {
+  const std::size_t sizes[] = {t.row.size(), t.col.size(), t.escLocked.size(), t.item.size(), t.length.size(),
+                               t.inputClass.size()};
+  auto needed = static_cast<std::size_t>(std::max<int>(t.count, 0)) + 1;
+  return std::all_of(std::begin(sizes), std::end(sizes), [&](std::size_t s) {
+    return s >= needed && (!oneSize || s == sizes[0]);
+  });
+}
+
 void CheckCall(EditResult result, const Tables& t, const std::vector<std::string>& itemsBefore,
-               const morvane::ScreenModel& before) {
+               const morvane::ScreenModel& before, bool fieldTable) {
   const morvane::ScreenModel& after = morvane::Screen();
   std::vector<Placed> fields = ExpectedFields(t);
   const int n = static_cast<int>(fields.size()) - 1;
   Check(t.item.size() == itemsBefore.size(), "the text table changed size");
   Check(after.bellCount >= before.bellCount, "the bell count went back");
 
-  if (n < 1) {
-    Check(result == EditResult::Finished, "no field to edit, yet not Finished");
+  // An empty form finishes at once; tables that do not hold their fields
+  // are refused. Either way nothing is touched.
+  if (t.count < 1 || !TablesHold(t, fieldTable)) {
+    Check(result == (t.count < 1 ? EditResult::Finished : EditResult::BadTable),
+          "an empty form not Finished, or a bad table not BadTable");
     Check(t.item == itemsBefore, "no field to edit, yet texts changed");
     Check(SameScreen(after, before), "no field to edit, yet the screen changed");
     return;
   }
+  Check(n == t.count, "the tables hold their fields, yet not all are edited");
   if (!t.item.empty()) Check(t.item[0] == itemsBefore[0], "slot 0 was touched");
   for (std::size_t k = static_cast<std::size_t>(n) + 1; k < t.item.size(); ++k) {
     Check(t.item[k] == itemsBefore[k], "a text beyond the edited fields changed", static_cast<int>(k));
@@ -370,19 +436,28 @@ void CheckCall(EditResult result, const Tables& t, const std::vector<std::string
   }
 }
 
-// A starting text fitted to its field as the editor fits it: by bytes in the
-// PC mode; in the UTF-8 mode by cells, composed, an ASCII field's other
-// characters blanked.
+// A starting text of a field that is not a template fitted as the editor
+// fits it: by bytes in the PC mode; in the UTF-8 mode by cells, composed,
+// and in a hidden field each character beyond ASCII its class does not take
+// blanks, one a cell.
 std::string Fitted(const Placed& f, std::string text) {
   auto length = static_cast<std::size_t>(f.length);
-  if (Utf8() && !f.hidden && f.pattern.empty()) {
-    morvane::detail::Cells cells = morvane::detail::CellsOf(morvane::detail::ToNfc(text));
-    morvane::detail::FitCells(cells, length);
-    return morvane::detail::TextOf(cells);
+  if (!Utf8()) {
+    text.resize(length, ' ');
+    return text;
   }
-  if (Utf8()) morvane::detail::KeepAsciiAlone(text);
-  text.resize(length, ' ');
-  return text;
+  morvane::detail::Cells cells = morvane::detail::CellsOf(morvane::detail::ToNfc(text));
+  if (f.hidden) {
+    for (char32_t& c : cells) {
+      bool taken = morvane::detail::IsPrintableChar(c) && morvane::detail::ClassAccepts(f.inputClass, c);
+      if (c >= 0x80 && c != morvane::kWideRightHalf && !taken) c = U' ';
+    }
+    for (std::size_t j = 0; j < cells.size(); ++j) {
+      if (cells[j] == morvane::kWideRightHalf && (j == 0 || cells[j - 1] == U' ')) cells[j] = U' ';
+    }
+  }
+  morvane::detail::FitCells(cells, length);
+  return morvane::detail::TextOf(cells);
 }
 
 // Read-only texts never change beyond their fitting (and clean-up), and a
@@ -392,6 +467,14 @@ void CheckKinds(EditResult result, const Tables& t, const std::vector<std::strin
   for (std::size_t k = 1; k < fields.size(); ++k) {
     const Placed& f = fields[k];
     const std::string& text = t.item[k];
+    if (!f.choices.empty()) {
+      bool one = std::any_of(f.choices.begin(), f.choices.end(), [&](std::string choice) {
+        if (result == EditResult::Finished) choice.erase(choice.find_last_not_of(' ') + 1);
+        return choice == text;
+      });
+      Check(one, "a choice field's text is none of its choices", static_cast<int>(k));
+      continue;
+    }
     if (f.readOnly && f.pattern.empty()) {
       std::string fitted = Fitted(f, itemsBefore[k]);
       if (result == EditResult::Finished) {
@@ -533,8 +616,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       result = morvane::EditFields(t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass);
     }
     plan.items = nullptr;
-    CheckCall(result, t, itemsBefore, before);
-    if (flags & kFlagKinds) CheckKinds(result, t, itemsBefore);
+    CheckCall(result, t, itemsBefore, before, (flags & kFlagKinds) != 0);
+    if ((flags & kFlagKinds) && result != EditResult::BadTable) CheckKinds(result, t, itemsBefore);
     if (result == EditResult::InputLost) break;
   }
   morvane::CloseConsole();

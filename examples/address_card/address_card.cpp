@@ -114,6 +114,8 @@ const char* ResultName(EditResult result) {
       return "input lost";
     case EditResult::TimedOut:
       return "timed out";
+    case EditResult::BadTable:
+      return "bad table";
   }
   return "?";
 }

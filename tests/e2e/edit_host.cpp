@@ -81,6 +81,7 @@ const char* Describe(EditResult result) {
     case EditResult::Abandoned: return "abandoned";
     case EditResult::InputLost: return "input lost";
     case EditResult::TimedOut: return "timed out";
+    case EditResult::BadTable: return "bad table";
   }
   return "?";
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Tables a host should not hand over: no fields, tables shorter than the
-// count, fields off the screen, fields that overlap. Each has one defined
-// outcome, and none may crash or touch memory outside the tables.
+// count or of different sizes, fields off the screen, fields that overlap.
+// Each has one defined outcome, and none may crash or touch memory outside
+// the tables.
 #include "tests/editor/editor_fixture.h"
 
 namespace morvane::fixture {
@@ -32,50 +33,101 @@ TEST_F(BadTables, NoFieldsReturnsFinishedTouchingNothing) {
   }
 }
 
-TEST_F(BadTables, EmptyTablesReturnFinishedTouchingNothing) {
+// A refused table: BadTable, nothing drawn, no key read, no text touched.
+::testing::AssertionResult Refused(FieldTable& t) {
+  std::vector<std::string> before = t.item;
+  FeedKey("x");
+  EditResult result = EditFields(t);
+  if (result != EditResult::BadTable) return ::testing::AssertionFailure() << "not BadTable";
+  if (t.item != before) return ::testing::AssertionFailure() << "texts changed";
+  if (::testing::AssertionResult screen = ScreenUntouched(); !screen) return screen;
+  if (PollKey() != "x") return ::testing::AssertionFailure() << "a key was read";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(BadTables, EmptyTablesAreRefused) {
   FieldTable t;
   t.count = 3;
-  EXPECT_EQ(EditFields(t), EditResult::Finished);
-  EXPECT_TRUE(ScreenUntouched());
+  EXPECT_TRUE(Refused(t));
 
   // Only slot 0 present: still no field.
+  OpenHeadlessConsole();
   t = MakeTable({});
   t.count = 1;
-  EXPECT_EQ(EditFields(t), EditResult::Finished);
-  EXPECT_TRUE(ScreenUntouched());
+  EXPECT_TRUE(Refused(t));
   EXPECT_EQ(t.item[0], kSlotZeroText);
 }
 
-TEST_F(BadTables, TablesShorterThanTheCountEditTheFieldsTheyHold) {
+TEST_F(BadTables, TablesShorterThanTheCountAreRefused) {
   std::vector<FieldSpec> fields = {{2, 1, 4, AnyText, 0, "a "}, {3, 1, 4, AnyText, 0, "b "},
                                    {4, 1, 4, AnyText, 0, "c "}};
-  // Every table holds three fields, the count says five: Enter in field 3
-  // is Enter in the last field.
+  // Every table holds three fields, the count says five.
   FieldTable t = MakeTable(fields);
   t.count = 5;
-  EXPECT_EQ(RunKeys(t, {key::PgDn, "z", key::Enter}), EditResult::Finished);
-  EXPECT_EQ(t.item, (std::vector<std::string>{kSlotZeroText, "a", "b", "z"}));
+  EXPECT_TRUE(Refused(t));
 
-  // One table shorter than the rest bounds them all.
-  for (int shortOne = 0; shortOne < 6; ++shortOne) {
-    SCOPED_TRACE(::testing::Message() << "table " << shortOne << " holds only field 1");
-    OpenHeadlessConsole();
-    FieldTable u = MakeTable(fields);
-    std::vector<std::int16_t>* tables[] = {&u.row, &u.col, &u.length, &u.escLocked,
-                                           &u.inputClass};
-    if (shortOne < 5) {
-      tables[shortOne]->resize(2);
-    } else {
-      u.item.resize(2);
+  // One table shorter than the rest, in either form of the call.
+  for (bool sevenArguments : {false, true}) {
+    for (int shortOne = 0; shortOne < 6; ++shortOne) {
+      SCOPED_TRACE(::testing::Message() << "table " << shortOne << " holds only field 1"
+                                        << (sevenArguments ? ", seven arguments" : ""));
+      OpenHeadlessConsole();
+      FieldTable u = MakeTable(fields);
+      std::vector<std::int16_t>* tables[] = {&u.row, &u.col, &u.length, &u.escLocked,
+                                             &u.inputClass};
+      if (shortOne < 5) {
+        tables[shortOne]->resize(2);
+      } else {
+        u.item.resize(2);
+      }
+      if (!sevenArguments) {
+        EXPECT_TRUE(Refused(u));
+        continue;
+      }
+      std::vector<std::string> before = u.item;
+      FeedKey("x");
+      EXPECT_EQ(EditFields(u.row, u.col, u.count, u.escLocked, u.item, u.length, u.inputClass),
+                EditResult::BadTable);
+      EXPECT_EQ(u.item, before);
+      EXPECT_TRUE(ScreenUntouched());
+      EXPECT_EQ(PollKey(), "x");
     }
-    EXPECT_EQ(RunKeys(u, {key::Down, "q", key::Enter}), EditResult::Finished);
-    EXPECT_EQ(u.item[1], "q");
-    if (u.item.size() > 2) {
-      EXPECT_EQ(u.item[2], "b ");  // never normalised
-    }
-    EXPECT_TRUE(FieldShows(fields[0], "q   "));
-    EXPECT_EQ(Screen().RowText(3, 1, 4), "    ");  // field 2 never drawn
   }
+}
+
+TEST_F(BadTables, TablesOfDifferentSizes) {
+  std::vector<FieldSpec> fields = {{2, 1, 4, AnyText, 0, "a"}, {3, 1, 4, AnyText, 0, "b"}};
+  // A FieldTable's six tables are one size, even where each holds `count`
+  // fields...
+  for (int longOne = 0; longOne < 6; ++longOne) {
+    SCOPED_TRACE(::testing::Message() << "table " << longOne << " one longer");
+    OpenHeadlessConsole();
+    FieldTable t = MakeTable(fields);
+    std::vector<std::int16_t>* tables[] = {&t.row, &t.col, &t.length, &t.escLocked, &t.inputClass};
+    if (longOne < 5) {
+      tables[longOne]->push_back(1);
+    } else {
+      t.item.push_back("spare");
+    }
+    EXPECT_TRUE(Refused(t));
+  }
+  // ...but `options` may be of any size, and the seven tables given one by
+  // one may be longer than `count` needs.
+  OpenHeadlessConsole();
+  FieldTable t = MakeTable(fields);
+  t.options.resize(1);
+  EXPECT_EQ(RunKeys(t, {"z", key::Enter, key::Enter}), EditResult::Finished);
+  EXPECT_EQ(t.item, (std::vector<std::string>{kSlotZeroText, "z", "b"}));
+
+  OpenHeadlessConsole();
+  t = MakeTable(fields);
+  t.row.push_back(9);
+  t.item.push_back("spare");
+  FeedKey("q");
+  FeedKey(key::CtrlF10);
+  EXPECT_EQ(EditFields(t.row, t.col, t.count, t.escLocked, t.item, t.length, t.inputClass),
+            EditResult::Finished);
+  EXPECT_EQ(t.item, (std::vector<std::string>{kSlotZeroText, "q", "b", "spare"}));
 }
 
 struct Clamp {

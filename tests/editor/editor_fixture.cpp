@@ -12,6 +12,7 @@ void PrintTo(EditResult result, std::ostream* os) {
     case EditResult::Abandoned: *os << "Abandoned"; return;
     case EditResult::InputLost: *os << "InputLost"; return;
     case EditResult::TimedOut: *os << "TimedOut"; return;
+    case EditResult::BadTable: *os << "BadTable"; return;
   }
   *os << "EditResult(" << static_cast<int>(result) << ")";
 }
@@ -23,6 +24,18 @@ namespace morvane::fixture {
 Keys Typed(const std::string& text) {
   Keys keys;
   for (char c : text) keys.emplace_back(1, c);
+  return keys;
+}
+
+Keys Chars(const std::string& text) {
+  Keys keys;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !keys.empty()) {
+      keys.back() += c;
+    } else {
+      keys.emplace_back(1, c);
+    }
+  }
   return keys;
 }
 
@@ -61,7 +74,8 @@ FieldTable MakeTable(const std::vector<FieldSpec>& fields) {
   }
   for (std::size_t n = 0; n < fields.size(); ++n) {
     const FieldOptions& o = fields[n].options;
-    if (o.hidden || o.upperCase || o.readOnly || !o.pattern.empty() || o.accepts) {
+    if (o.hidden || o.upperCase || o.readOnly || !o.pattern.empty() || o.accepts || o.typingReplaces ||
+        !o.choices.empty()) {
       t.options.resize(fields.size() + 1);
       for (std::size_t k = 0; k < fields.size(); ++k) t.options[k + 1] = fields[k].options;
       break;
@@ -132,6 +146,15 @@ void CheckCase(const KeyCase& c) {
     EXPECT_TRUE(CursorAt(c.fields[static_cast<std::size_t>(c.field) - 1], c.offset, c.insert));
   }
   EXPECT_EQ(Screen().bellCount, c.bells);
+}
+
+void CheckCasesInBothModes(const std::vector<KeyCase>& cases) {
+  for (TextMode mode : {TextMode::PcCodePage, TextMode::Utf8}) {
+    SCOPED_TRACE(mode == TextMode::Utf8 ? "UTF-8" : "PC");
+    SetTextMode(mode);
+    for (const KeyCase& c : cases) CheckCase(c);
+  }
+  SetTextMode(TextMode::PcCodePage);
 }
 
 void EditorTest::SetUp() {

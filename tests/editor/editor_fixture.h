@@ -70,6 +70,8 @@ using Keys = std::vector<std::string>;
 
 // The characters of `text` as separate one-character key strings.
 Keys Typed(const std::string& text);
+// The characters of a UTF-8 text as separate key strings, one per code point.
+Keys Chars(const std::string& text);
 // Keys joined: Join({a, b}, Typed("xy"), ...).
 Keys Join(std::initializer_list<Keys> parts);
 // Readable names of a key script, for failure messages.
@@ -119,6 +121,9 @@ struct KeyCase {
 // checks the result, every text, every field's cells, the cursor and the
 // bell count.
 void CheckCase(const KeyCase& c);
+// Runs cases that hold in both text modes (ASCII alone) in the PC mode and
+// in the UTF-8 mode, then leaves the PC mode on.
+void CheckCasesInBothModes(const std::vector<KeyCase>& cases);
 
 // Opens a fresh headless console with field colours that differ from the
 // defaults and from the page, empties the copy buffer, and closes the

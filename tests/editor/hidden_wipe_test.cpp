@@ -134,6 +134,53 @@ TEST_F(HiddenWipe, NoFreedBlockHoldsTheSecret) {
   EXPECT_EQ(FreedPieces(t, Join({Typed(typed), {key::Home, key::Del, key::Esc}}), "q9!Zx7@Wm"), 0u);
 }
 
+// A default that typing replaces leaves no copy either, in both modes.
+TEST_F(HiddenWipe, NoFreedBlockHoldsAReplacedDefault) {
+  for (TextMode mode : {TextMode::PcCodePage, TextMode::Utf8}) {
+    SCOPED_TRACE(mode == TextMode::Utf8 ? "UTF-8" : "PC");
+    SetTextMode(mode);
+    OpenHeadlessConsole();
+    FieldTable t = MakeTable({{3, 11, 20, AnyText, 0, "Zq81LmA0pW3nT6yE", {.hidden = true, .typingReplaces = true}}});
+    t.item[1].shrink_to_fit();
+    EXPECT_EQ(FreedPieces(t, Join({Typed("Secr3t"), {key::CtrlF10}}), "Zq81LmA0pW3nT6yE"), 0u);
+    EXPECT_EQ(t.item[1], "Secr3t");
+  }
+  SetTextMode(TextMode::PcCodePage);
+}
+
+// In the UTF-8 mode a hidden text beyond ASCII goes through cells, wide
+// characters, composition and pastes: every buffer on the way is wiped.
+TEST_F(HiddenWipe, NoFreedBlockHoldsASecretBeyondAscii) {
+  SetTextMode(TextMode::Utf8);
+  OpenHeadlessConsole();
+  // The host's starting text needs composing (e and U+0301) and room.
+  FieldTable t = MakeTable({{3, 11, 24, AnyText, 0, "Kq9!e\u0301", {.hidden = true}},
+                            {5, 11, 10, AnyText, 0, "plain"}});
+  t.item[1].shrink_to_fit();
+  Keys keys = Join({{key::End}, Chars("Zx7@Wm€東ä"), {key::Ins, key::Home}, Chars("Kq9a\u0308"),
+                    {key::Del, key::Del, key::Del, key::Del, key::End, key::Backspace, key::CtrlF4, key::Ins},
+                    Chars("m"), {key::Down, key::Up, key::CtrlEnd, key::Del, key::Enter, key::CtrlF10}});
+  EXPECT_EQ(FreedPieces(t, keys, "Kq9!\u00e9Zx7@Wm€東ä"), 0u);
+  EXPECT_EQ(t.item[1], "Kq9äéZx7@Wm€東m") << "the host gets the text";
+  EXPECT_EQ(detail::clipboard, "");
+
+  // Pasted into a hidden field, the text is the secret from then on.
+  OpenHeadlessConsole();
+  t = MakeTable({{3, 11, 10, AnyText, 0, "wÖrd€東1"}, {5, 11, 12, AnyText, 0, "", {.hidden = true}}});
+  keys = {key::CtrlF4, key::Down, key::CtrlF5, key::End, key::Backspace, key::Home, key::Del, key::CtrlF10};
+  EXPECT_EQ(FreedPieces(t, keys, "Örd€東"), 0u);
+  EXPECT_EQ(t.item[2], "Örd€東");
+
+  // A hidden template with slots beyond ASCII.
+  OpenHeadlessConsole();
+  FieldTable pin = MakeTable({{3, 11, 9, AnyText, 0, "", {.hidden = true, .pattern = "XXXX-XXXX"}}});
+  keys = Join({Chars("pä€s5w0r"), {key::Home, key::Ins}, Chars("ß"), {key::Del, key::End, key::Backspace},
+               Chars("ö"), {key::CtrlF10}});
+  EXPECT_EQ(FreedPieces(pin, keys, "pä€s5w0r"), 0u);
+  EXPECT_EQ(pin.item[1], "ßä€s-5wö");
+  SetTextMode(TextMode::PcCodePage);
+}
+
 // What calls deeper than this one's caller left on the stack.
 [[gnu::noinline]] std::size_t StackPieces() {
   unsigned char probe[64 * 1024];

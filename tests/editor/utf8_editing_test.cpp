@@ -21,19 +21,6 @@ class Utf8Editing : public EditorTest {
   }
 };
 
-// One key per character of a UTF-8 text.
-Keys Chars(const std::string& text) {
-  Keys keys;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !keys.empty()) {
-      keys.back() += c;
-    } else {
-      keys.emplace_back(1, c);
-    }
-  }
-  return keys;
-}
-
 struct Utf8Case {
   const char* name;
   std::vector<FieldSpec> fields;
@@ -230,7 +217,7 @@ FieldSpec KindField(int length, std::string text, FieldOptions options, int row 
 }
 
 // Field kinds: upper case by Unicode's simple mapping, host checks that see
-// whole code points, and hidden fields and templates that hold ASCII alone.
+// whole code points, and hidden fields and templates beyond ASCII.
 TEST_F(Utf8Editing, FieldKinds) {
   const Utf8Case cases[] = {
       {"upper case: letters of any script (ß as ẞ), wide characters as they are",
@@ -240,15 +227,34 @@ TEST_F(Utf8Editing, FieldKinds) {
       {"a check sees the code point, not a byte of it",
        {KindField(3, "", {.accepts = [](char32_t c) { return c != U'#'; }})}, Chars("#\xe4\xb8\xa3"),
        {"\xe4\xb8\xa3 "}, {"\xe4\xb8\xa3 "}, 2, 1},
-      {"hidden: beyond ASCII rings and stores nothing", {KindField(4, "", {.hidden = true})},
-       Chars("aé東b"), {"ab  "}, {"**  "}, 2, 2},
-      {"hidden: a starting text keeps its ASCII, blanks a cell for each other cell",
-       {KindField(6, "pé東x", {.hidden = true})}, {}, {"p   x "}, {"***** "}, 0},
-      {"hidden: a paste beyond ASCII is refused whole",
+      {"hidden: every character its class takes, a wide one as two masks",
+       {KindField(5, "", {.hidden = true})}, Chars("aé東b"), {"aé東b"}, {"*****"}, 4},
+      {"hidden: a wide character that would not fit rings", {KindField(3, "", {.hidden = true})},
+       Chars("ab東"), {"ab "}, {"** "}, 2, 1},
+      {"hidden: a starting text keeps every character its class takes",
+       {KindField(6, "pé東x", {.hidden = true})}, {}, {"pé東x "}, {"***** "}, 0},
+      {"hidden: a starting text's characters its class refuses are blanks, a cell each",
+       {{3, 10, 5, DigitsSpace, 0, "1２3", {.hidden = true}}}, {}, {"1  3 "}, {"**** "}, 0},
+      {"hidden: a starting text is composed", {KindField(3, "e\u0301x", {.hidden = true})},
+       Join({{key::End}, Chars("!")}), {"éx!"}, {"***"}, 2},
+      {"hidden: a mark composes with the character typed before it",
+       {KindField(3, "", {.hidden = true})}, Chars("e\xcc\x81\xcc\x81"), {"é  "}, {"*  "}, 1, 1},
+      {"hidden: Del and Backspace close up by whole characters", {KindField(6, "a東bé", {.hidden = true})},
+       {key::Right, key::Del, key::End, key::Backspace}, {"ab    "}, {"**    "}, 2},
+      {"hidden: a paste beyond ASCII is taken",
        {KindField(4, "né", {}), KindField(4, "", {.hidden = true}, 5)},
-       {key::CtrlF4, key::Down, key::CtrlF5}, {"né  ", "    "}, {"né  ", "    "}, 0, 1, 2},
-      {"template: slots take ASCII alone", {KindField(5, "", {.pattern = "99/XX"})},
-       Chars("1é2ö"), {"12/  "}, {"12/  "}, 3, 2},
+       {key::CtrlF4, key::Down, key::CtrlF5}, {"né  ", "né  "}, {"né  ", "**  "}, 0, 0, 2},
+      {"template: slots take characters of one cell beyond ASCII",
+       {KindField(6, "", {.pattern = "99/XA"})}, Chars("1é2ö東ж"), {"12/öж "}, {"12/öж "}, 5, 2},
+      {"template: a starting text keeps what its slots would take typed",
+       {KindField(6, "1é/öж東", {.pattern = "99/XAA"})}, {}, {"1 /öж "}, {"1 /öж "}, 0},
+      {"typing replaces: a wide character over the text", {KindField(5, "Zürich", {.typingReplaces = true})},
+       Chars("東"), {"東   "}, {"東   "}, 2},
+      {"typing replaces: pä€ss over a hidden default",
+       {KindField(8, "Zq81LmA0", {.hidden = true, .typingReplaces = true})}, Chars("pä€ss"), {"pä€ss   "},
+       {"*****   "}, 5},
+      {"typing replaces: a lone mark first rings and keeps the option",
+       {KindField(5, "Zürich", {.typingReplaces = true})}, Chars("́e"), {"e    "}, {"e    "}, 1, 1},
   };
   for (const Utf8Case& c : cases) Check(c);
 }

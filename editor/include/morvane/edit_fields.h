@@ -10,7 +10,8 @@
 //   Keys          Right/Ctrl-D, Left/Ctrl-S   one column right / left
 //                 Home, End                   first / after last non-blank
 //                 Ctrl-Home, Ctrl-End         first / last column
-//                 Down/Ctrl-X, Up/Ctrl-E      next / previous field
+//                 Down/Ctrl-X, Up/Ctrl-E      next / previous field (also
+//                                             Tab, Shift-Tab: see EditorSettings)
 //                 Enter                       next field; finishes in the last
 //                 PgDn, PgUp                  last / first field
 //                 Del, Backspace              delete here / to the left
@@ -25,6 +26,7 @@
 // example headless, for tests).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -105,14 +107,14 @@ struct MORVANE_API EditorSettings {
   std::map<int, std::function<bool(char32_t)>> inputClasses = {};
 
   // Called when the user tries to leave field `field` (Up, Down, Enter,
-  // PgUp, PgDn, a click on another field) with its text as it stands, its
-  // trailing blanks left out (a view of the editor's own text, valid during
-  // the call). Returning false keeps the cursor where it was and rings the
-  // bell; a message the check drew stays on the screen. On finishing (Enter
-  // in the last field, Ctrl-F10) every field's check runs in field order
-  // and the first field that fails becomes current instead. Esc, and a key
-  // that stays in the same field, are never checked; read-only fields
-  // never are.
+  // PgUp, PgDn, Tab and Shift-Tab where they move, a click on another
+  // field) with its text as it stands, its trailing blanks left out (a view
+  // of the editor's own text, valid during the call). Returning false
+  // keeps the cursor where it was and rings the bell; a message the check
+  // drew stays on the screen. On finishing (Enter in the last field,
+  // Ctrl-F10) every field's check runs in field order and the first field
+  // that fails becomes current instead. Esc, and a key that stays in the
+  // same field, are never checked; read-only fields never are.
   std::function<bool(int field, std::string_view text)> leaveCheck = {};
 
   // Called when field `field` becomes current, the first one included (for
@@ -122,6 +124,12 @@ struct MORVANE_API EditorSettings {
   // Called when a key arrives, before the editor acts on it (to take down
   // a message a check showed, say).
   std::function<void()> keyHook = {};
+
+  // Tab and Shift-Tab act as Down and Up: the next and the previous field,
+  // the leave check included (Tab never finishes, as Down does not). Off,
+  // they do nothing. Ctrl-O, which a PC sends as the same number as
+  // Shift-Tab's scan code, does nothing either way.
+  bool tabMovesBetweenFields = false;
 
   // How long the form may be shown, in milliseconds, before EditFields
   // gives up with EditResult::TimedOut (texts as they stood, padded);
@@ -147,6 +155,8 @@ enum class EditResult {
   InputLost,  // the console's input is gone (hang-up, end of input, an
               // exhausted headless script): texts as they stood, padded
   TimedOut,   // editorSettings.timeLimitMs ran out: texts as they stood, padded
+  BadTable,   // the tables do not hold `count` fields (see EditFields below):
+              // nothing drawn, no key read, the texts untouched
 };
 
 // What a field is beside its class, set per field in FieldTable::options.
@@ -189,6 +199,39 @@ struct MORVANE_API FieldOptions {
   // is stored only when both take it (pastes as for editorSettings.
   // inputClasses).
   std::function<bool(char32_t)> accepts = {};
+  // For a field with a starting value the user is likely to replace (a
+  // default): the first character typed into the field replaces its whole
+  // text (a template's slots), stored in its first cell, unless the user
+  // first moved or edited within the field. Left, Right, Ctrl-S, Ctrl-D,
+  // Home, End, Ctrl-Home, Ctrl-End, Del, Backspace, Ins, Ctrl-F3, Ctrl-F5
+  // and a click on the field keep the text for editing. Leaving the field
+  // untouched (Up, Down, Enter, Tab, ...) keeps the option for the next
+  // visit; after the first character is stored, typing edits as in any
+  // field. A refused character (bell) changes nothing and keeps the option.
+  // A bracketed paste's first character replaces the text like a typed
+  // one. Off: the field edits as described above.
+  bool typingReplaces = false;
+  // A choice field (a yes/no, or a choice of a few) where not empty: the
+  // field shows one of these choices, and its text is the chosen one. The
+  // field is as wide as the longest choice (in cells in the UTF-8 text mode,
+  // where each choice is made well-formed and composed as a text is), within
+  // the screen's edge; the table's `length` is not used. A starting text
+  // that is one of the choices (trailing blanks aside) chooses it; any other
+  // chooses the first (a choice given twice, or two that the screen's edge
+  // cuts to one text, count once). Space and '+' choose the next choice
+  // (after the last, the first), '-' the previous one; any other character
+  // chooses the next choice after the current one that starts with it, upper
+  // and lower case alike (typed again, the one after that), and rings the
+  // bell where no choice starts with it. The cursor stays in the field's
+  // first column: the cursor keys within the field and Ins do nothing, and
+  // Del, Backspace and Ctrl-F3 ring the bell; Ctrl-F5 chooses the copied
+  // text where it is one of the choices (and rings the bell otherwise);
+  // Ctrl-F4 copies the chosen text. The text comes back as every text does:
+  // padded to the field, or on Finished without its trailing blanks. A text
+  // a hook changes is taken as a starting text is. The class, `hidden`,
+  // `upperCase`, `pattern`, `accepts` and `typingReplaces` do not apply to a
+  // choice field; `readOnly` does.
+  std::vector<std::string> choices = {};
 };
 
 // The field table. Every table is indexed by field number 1 to `count`;
@@ -207,12 +250,13 @@ struct MORVANE_API FieldTable {
   std::vector<FieldOptions> options;
 
   // Appends a field after the last one (making slot 0 first when the table
-  // is empty) and returns its number. Every table, `options` included, is
-  // sized to match, so `options[n]` may be set after the call. A table
-  // already holding 32,767 fields (the most `count` holds) takes no more:
-  // Add returns 0 and leaves every table and `count` as they were.
-  int Add(int row, int col, int length, int inputClass = AnyText, std::string text = {},
-          FieldOptions fieldOptions = {}, int escLocked = 0);
+  // is empty) and returns its number, an index for the tables as it stands
+  // (`item[table.Add(...)]`). Every table, `options` included, is sized to
+  // match, so `options[n]` may be set after the call. A table already
+  // holding 32,767 fields (the most `count` holds) takes no more: Add
+  // returns 0 and leaves every table and `count` as they were.
+  std::size_t Add(int row, int col, int length, int inputClass = AnyText, std::string text = {},
+                  FieldOptions fieldOptions = {}, int escLocked = 0);
 };
 
 // Edits the fields and returns how editing ended. The seven arguments are
@@ -234,11 +278,14 @@ struct MORVANE_API FieldTable {
 // length, and is refused with the bell when it holds a character the field
 // would not accept if typed.
 //
-// Bad tables are not an error, and nothing undefined happens:
-// - `count` below 1, or tables too short for `count`: only the fields 1..n
-//   that every table holds are edited (n = the smallest size minus 1); with
-//   none, EditFields returns Finished at once, touching neither screen nor
-//   keyboard nor texts.
+// Bad tables, and nothing undefined happens:
+// - `count` below 1: an empty form; EditFields returns Finished at once,
+//   touching neither screen nor keyboard nor texts.
+// - A table that does not hold `count` fields: `row`, `col`, `escLocked`,
+//   `item`, `length` or `inputClass` shorter than count + 1, or, for a
+//   FieldTable, those six of different sizes (FieldTable::Add keeps them
+//   one size). EditFields returns BadTable at once, touching neither
+//   screen nor keyboard nor texts. `options` may be empty or shorter.
 // - A field off the screen is moved onto it (row clamped to 1-25, column to
 //   1-80) and its length clamped to 1 .. 81 - column; texts then follow the
 //   clamped length. The host's tables are never changed, only `item`.
@@ -273,11 +320,15 @@ struct MORVANE_API FieldTable {
 // - Copy and paste work on UTF-8 texts, fitted to the field by cells.
 // - Upper-case fields store each letter's simple Unicode upper case (where
 //   it takes as many cells); the host's checks see code points.
-// - Hidden fields and a template's slots hold ASCII alone, so that their
-//   texts are never converted (and a secret never copied): a typed or
-//   pasted character beyond ASCII is refused with the bell, and in a
-//   starting text each such character becomes blanks, one per cell it took
-//   (a template's fixed characters are the pattern's, whatever they are).
+// - A hidden field takes every character its class takes, each shown as
+//   mask cells (a wide character as two), and keeps its bytes; its text is
+//   converted only in buffers of the editor's own, each wiped when done. In
+//   a starting text, a character its class does not take becomes blanks,
+//   one per cell it took.
+// - A template's slot holds one cell: every character of one cell that its
+//   class and the slot take ('A' a letter of any script); a wide character
+//   is refused with the bell. A starting text keeps in each slot what
+//   could be typed there, and a blank for anything else.
 MORVANE_API EditResult EditFields(const std::vector<std::int16_t>& row, const std::vector<std::int16_t>& col,
                       const std::int16_t& count, const std::vector<std::int16_t>& escLocked,
                       std::vector<std::string>& item, const std::vector<std::int16_t>& length,

@@ -57,6 +57,7 @@ const std::vector<FieldOptionKind>& FieldOptionKinds() {
       {"--hidden", 0, "NAME", [](FieldSpec& f, const auto&) { f.hidden = true; return std::string(); }},
       {"--readonly", 0, "NAME", [](FieldSpec& f, const auto&) { f.readOnly = true; return std::string(); }},
       {"--esc-locked", 0, "NAME", [](FieldSpec& f, const auto&) { f.escLocked = true; return std::string(); }},
+      {"--keep", 0, "NAME", [](FieldSpec& f, const auto&) { f.keep = true; return std::string(); }},
       {"--template", 1, "NAME PATTERN", [](FieldSpec& f, const auto& a) { f.pattern = a[0]; return std::string(); }},
       {"--match", 2, "NAME REGEX MESSAGE",
        [](FieldSpec& f, const auto& a) {

@@ -37,6 +37,7 @@ struct FieldSpec {
   bool hidden = false;
   bool readOnly = false;
   bool escLocked = false;
+  bool keep = false;  // --keep: typing edits a starting value rather than replacing it
   std::string pattern;  // a template: 9 digit, A letter, X any, others fixed
   std::optional<MatchRule> match;
   std::string check;  // a command for /bin/sh -c, the text on its stdin

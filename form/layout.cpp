@@ -50,7 +50,7 @@ MessageSpot MessageSpotFor(const FormSpec& form, const Page& page, std::size_t f
 std::string KeyHint(const FormSpec& form) {
   bool anyEditable = std::any_of(form.fields.begin(), form.fields.end(), [](const FieldSpec& f) { return !f.readOnly; });
   if (!anyEditable) return "Enter: done";
-  return "Enter: next field, done in the last  Ctrl-F10: done  Esc: cancel  Up/Down: move";
+  return "Enter: next field  (Shift-)Tab: move  Ctrl-F3: clear  Ctrl-F10: done  Esc: quit";
 }
 
 bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int terminalRows) {

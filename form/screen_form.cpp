@@ -40,7 +40,14 @@ FieldTable BuildTable(const FormSpec& form, const Page& page) {
   FieldTable table;
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
     const FieldSpec& f = form.fields[i];
-    FieldOptions options{.hidden = f.hidden, .upperCase = f.upper, .readOnly = f.readOnly, .pattern = f.pattern};
+    // A starting value is a default: the first character typed replaces it
+    // (unless the user first moves or edits within it), or with --keep
+    // edits it.
+    FieldOptions options{.hidden = f.hidden,
+                         .upperCase = f.upper,
+                         .readOnly = f.readOnly,
+                         .pattern = f.pattern,
+                         .typingReplaces = !f.value.empty() && !f.keep};
     table.Add(page.row[i], page.col[i], f.length, LibraryClass(f.inputClass), f.value, options, f.escLocked ? 1 : 0);
   }
   return table;
@@ -168,6 +175,7 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
     deadline = CheckClock::now() + std::chrono::milliseconds(editorSettings.timeLimitMs);
   }
   bool outOfTime = false;
+  editorSettings.tabMovesBetweenFields = true;  // as in every other form on a terminal
 
   // The form opens in the --start field: keys queued before the editor
   // starts move it there, passing each field before it unchecked, and the

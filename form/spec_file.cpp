@@ -61,7 +61,7 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
   if (entry.contains("name") && entry["name"].is_string()) where = "field \"" + entry["name"].get<std::string>() + "\"";
   OnlyKeys(entry, where,
            {"name", "length", "label", "value", "class", "upper", "hidden", "readonly", "template",
-            "esc_locked", "match", "check", "at"});
+            "esc_locked", "keep", "match", "check", "at"});
   for (const char* key : {"name", "length", "label"}) {
     if (!entry.contains(key)) Fail(where, "key \"" + std::string(key) + "\" is missing");
   }
@@ -84,6 +84,7 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
   if (entry.contains("hidden")) f.hidden = Bool(entry["hidden"], Key(where, "hidden"));
   if (entry.contains("readonly")) f.readOnly = Bool(entry["readonly"], Key(where, "readonly"));
   if (entry.contains("esc_locked")) f.escLocked = Bool(entry["esc_locked"], Key(where, "esc_locked"));
+  if (entry.contains("keep")) f.keep = Bool(entry["keep"], Key(where, "keep"));
   if (entry.contains("template")) f.pattern = String(entry["template"], Key(where, "template"));
   if (entry.contains("check")) f.check = String(entry["check"], Key(where, "check"));
   if (entry.contains("match")) {

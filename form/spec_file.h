@@ -5,7 +5,7 @@
 //    "labels": [{"row": R, "col": C, "text": T}],
 //    "fields": [{"name": N, "length": L, "label": T, "value": V,
 //                "class": "digits", "upper": true, "hidden": true,
-//                "readonly": true, "template": P, "esc_locked": true,
+//                "readonly": true, "template": P, "esc_locked": true, "keep": true,
 //                "match": {"regex": E, "message": M}, "check": CMD,
 //                "at": [R, C]}]}
 //

@@ -25,6 +25,7 @@ Fields (NAME is [A-Za-z_][A-Za-z0-9_]*; options name the field they change):
   --readonly NAME             shown, never changed
   --template NAME PATTERN     9 a digit, A a letter, X any; others fixed
   --esc-locked NAME           Esc does not cancel in this field
+  --keep NAME                 typing edits the starting text (else replaces it)
   --match NAME REGEX MESSAGE  the text must match REGEX (as grep -E)
   --check NAME COMMAND        /bin/sh -c COMMAND, the text a line on its stdin, must pass
   --check-timeout SECONDS     how long a check may run (default 5)

@@ -246,8 +246,9 @@ TEST_F(FormTest, EachExitStatusHasOneCause) {
   } cases[] = {
       {"Enter finishes", {}, "\r", nullptr, "exit 0", "a='start'\n"},
       {"Esc cancels", {}, "x\x1b", nullptr, "exit 1", ""},
+      // (the x typed has replaced the starting value)
       {"Esc with --print-on-cancel", {"--print-on-cancel", "--format", "lines"}, "x\x1b", nullptr, "exit 1",
-       "xtart\n"},
+       "x\n"},
       {"a usage error", {"--bogus"}, "", nullptr, "exit 2", ""},
       {"no controlling terminal", {}, "", nullptr, "exit 3", "", true},
       {"a hang-up", {}, "", [](Pty& p) { HangUp(p); }, "exit 4", ""},

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "command_line.h"
 
+#include "choice_fields.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -65,6 +67,11 @@ const std::vector<FieldOptionKind>& FieldOptionKinds() {
          return std::string();
        }},
       {"--check", 1, "NAME COMMAND", [](FieldSpec& f, const auto& a) { f.check = a[0]; return std::string(); }},
+      {"--choice", 1, "NAME 'ONE|TWO|...'",
+       [](FieldSpec& f, const auto& a) {
+         f.choices = SplitChoices(a[0]);
+         return std::string();
+       }},
       {"--at", 2, "NAME ROW COL",
        [](FieldSpec& f, const auto& a) {
          std::optional<int> row = ParseInt(a[0], 1, 25);

@@ -5,6 +5,7 @@
 // to standard output (or --output, --output-fd) once the terminal is as it
 // was. See morvane-form.1 for the whole reference.
 #include "answers.h"
+#include "choice_fields.h"
 #include "command_line.h"
 #include "ending_signals.h"
 #include "field_checks.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     if (f.match) std::setlocale(LC_CTYPE, "");
   }
   ShapeTemplateValues(form);
+  ShapeChoiceFields(form, utf8);
   if (!ValidateForm(form, utf8, error)) return Fail(kExitUsage, error);
   bool lineMode = WantsLineMode(form);
   Page page;

@@ -39,6 +39,7 @@ struct FieldSpec {
   bool escLocked = false;
   bool keep = false;  // --keep: typing edits a starting value rather than replacing it
   std::string pattern;  // a template: 9 digit, A letter, X any, others fixed
+  std::vector<std::string> choices;  // --choice: the text is one of these
   std::optional<MatchRule> match;
   std::string check;  // a command for /bin/sh -c, the text on its stdin
   std::optional<int> row, col;  // placed by --at; else laid out

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "line_form.h"
 
+#include "choice_fields.h"
 #include "ending_signals.h"
 #include "field_checks.h"
 #include "file_io.h"
@@ -103,6 +104,7 @@ bool ClassTakes(FieldClass c, const std::string& text) {
 std::string Prompt(const FieldSpec& f) {
   std::string prompt = f.label.empty() ? f.name : f.label;
   if (!f.pattern.empty()) prompt += " (" + f.pattern + ")";
+  if (!f.choices.empty()) prompt += " (" + ChoicesShown(f) + ")";
   if (f.hidden && !f.value.empty()) {
     prompt += " [unchanged if empty]";
   } else if (!f.value.empty()) {
@@ -116,6 +118,7 @@ std::string Prompt(const FieldSpec& f) {
 std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer) {
   std::string problem = TextProblem(answer, utf8);
   if (!problem.empty()) return "The answer " + problem + ".";
+  if (!f.choices.empty()) return ChoiceAnswerProblem(f, answer);
   if (f.upper) answer = Upper(answer, utf8);
   if ((f.hidden || !f.pattern.empty()) && !IsAscii(answer)) return "Only ASCII characters here.";
   if (!f.pattern.empty()) {

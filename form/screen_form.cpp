@@ -47,7 +47,8 @@ FieldTable BuildTable(const FormSpec& form, const Page& page) {
                          .upperCase = f.upper,
                          .readOnly = f.readOnly,
                          .pattern = f.pattern,
-                         .typingReplaces = !f.value.empty() && !f.keep};
+                         .typingReplaces = !f.value.empty() && !f.keep,
+                         .choices = f.choices};
     table.Add(page.row[i], page.col[i], f.length, LibraryClass(f.inputClass), f.value, options, f.escLocked ? 1 : 0);
   }
   return table;

@@ -61,7 +61,7 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
   if (entry.contains("name") && entry["name"].is_string()) where = "field \"" + entry["name"].get<std::string>() + "\"";
   OnlyKeys(entry, where,
            {"name", "length", "label", "value", "class", "upper", "hidden", "readonly", "template",
-            "esc_locked", "keep", "match", "check", "at"});
+            "esc_locked", "keep", "match", "check", "choice", "at"});
   for (const char* key : {"name", "length", "label"}) {
     if (!entry.contains(key)) Fail(where, "key \"" + std::string(key) + "\" is missing");
   }
@@ -87,6 +87,12 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
   if (entry.contains("keep")) f.keep = Bool(entry["keep"], Key(where, "keep"));
   if (entry.contains("template")) f.pattern = String(entry["template"], Key(where, "template"));
   if (entry.contains("check")) f.check = String(entry["check"], Key(where, "check"));
+  if (entry.contains("choice")) {
+    const Json& choices = entry["choice"];
+    std::string at = Key(where, "choice");
+    if (!choices.is_array() || choices.empty()) Fail(at, "must be an array of one or more strings");
+    for (const Json& choice : choices) f.choices.push_back(String(choice, at));
+  }
   if (entry.contains("match")) {
     const Json& match = entry["match"];
     std::string at = Key(where, "match");

@@ -7,6 +7,7 @@
 //                "class": "digits", "upper": true, "hidden": true,
 //                "readonly": true, "template": P, "esc_locked": true, "keep": true,
 //                "match": {"regex": E, "message": M}, "check": CMD,
+//                "choice": ["Yes", "No"],
 //                "at": [R, C]}]}
 //
 // Every key but "fields" and a field's "name", "length" and "label" is

@@ -26,6 +26,7 @@ Fields (NAME is [A-Za-z_][A-Za-z0-9_]*; options name the field they change):
   --template NAME PATTERN     9 a digit, A a letter, X any; others fixed
   --esc-locked NAME           Esc does not cancel in this field
   --keep NAME                 typing edits the starting text (else replaces it)
+  --choice NAME 'A|B|...'     the text is one of these (Space, +, - or a letter)
   --match NAME REGEX MESSAGE  the text must match REGEX (as grep -E)
   --check NAME COMMAND        /bin/sh -c COMMAND, the text a line on its stdin, must pass
   --check-timeout SECONDS     how long a check may run (default 5)

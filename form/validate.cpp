@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "validate.h"
 
+#include "choice_fields.h"
 #include "field_checks.h"
 #include "form_opening.h"
 #include "text_rules.h"
@@ -23,6 +24,10 @@ bool Fails(std::string& error, const std::string& text) {
 
 bool CheckField(const FieldSpec& f, bool utf8, std::string& error) {
   std::string where = "field \"" + f.name + "\": ";
+  if (!f.choices.empty()) {
+    std::string problem = ChoiceProblem(f, utf8);
+    if (!problem.empty()) return Fails(error, where + problem);
+  }
   if (f.length < 1 || f.length > 80) return Fails(error, where + "the length must be from 1 to 80");
   for (const auto& [what, text] : {std::pair{"label", &f.label}, std::pair{"value", &f.value},
                                     std::pair{"template", &f.pattern}}) {

@@ -7,12 +7,14 @@
 // answers parse back to the same values, and the NUL answers split into
 // one NAME=value item per field.
 #include "answers.h"
+#include "choice_fields.h"
 #include "layout.h"
 #include "spec_file.h"
 #include "validate.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,8 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // expressions take it long): the checks run without them.
   for (FieldSpec& f : form.fields) f.match.reset();
   form.prefix = size % 2 ? "p_" : "";
+  FormSpec given = form;
   for (bool utf8 : {true, false}) {
+    form = given;
+    ShapeChoiceFields(form, utf8);
     if (!ValidateForm(form, utf8, error)) continue;
+    for (const FieldSpec& f : form.fields) {
+      bool chosen = f.choices.empty() || std::find(f.choices.begin(), f.choices.end(), f.value) != f.choices.end();
+      if (!chosen) Fault("a choice field's value is none of its choices", f.value);
+    }
     Page page;
     LayOut(form, utf8, page, error);
     FormResult result{Outcome::Finished, {}};

@@ -2,9 +2,8 @@
 // Choice fields without a terminal: --choice and "choice" read, the field
 // shaped to its options, the mistakes named, and the line mode's answers.
 #include "choice_fields.h"
-#include "command_line.h"
+#include "parse_form.h"
 #include "spec_file.h"
-#include "validate.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +13,12 @@
 namespace morvane::form {
 namespace {
 
-// Reads `args` as the command does, shaping and checking the form.
-bool Parse(std::vector<std::string> args, FormSpec& form, std::string& error) {
-  args.insert(args.begin(), "morvane-form");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  CommandLine cl;
-  if (!ParseCommandLine(static_cast<int>(argv.size()), argv.data(), cl, error)) return false;
-  form = cl.form;
-  if (!ApplyFieldOptions(cl.fieldOptions, form, error)) return false;
-  ShapeChoiceFields(form, true);
-  return ValidateForm(form, true, error);
-}
-
 TEST(FormChoice, AFieldIsAsWideAsItsLongestChoiceAndStartsOnOne) {
   FormSpec form;
   std::string error;
-  ASSERT_TRUE(Parse({"--field", "ok", "1", "Go on?", "--choice", "ok", "Yes|No|Later", "--field", "town", "9", "Town",
-                     "--choice", "town", "Łódź|東京", "--value", "town", "東京"},
-                    form, error))
+  ASSERT_TRUE(ParseForm({"--field", "ok", "1", "Go on?", "--choice", "ok", "Yes|No|Later", "--field", "town", "9",
+                         "Town", "--choice", "town", "Łódź|東京", "--value", "town", "東京"},
+                        form, error))
       << error;
   EXPECT_EQ(form.fields[0].choices, (std::vector<std::string>{"Yes", "No", "Later"}));
   EXPECT_EQ(form.fields[0].length, 5);
@@ -41,8 +27,8 @@ TEST(FormChoice, AFieldIsAsWideAsItsLongestChoiceAndStartsOnOne) {
   EXPECT_EQ(form.fields[1].value, "東京");
 
   FormSpec fromFile;
-  ASSERT_TRUE(ReadSpec(R"({"fields": [{"name": "a", "length": 1, "label": "A", "choice": ["on", "off"]}]})",
-                       fromFile, error))
+  ASSERT_TRUE(
+      ReadSpec(R"({"fields": [{"name": "a", "length": 1, "label": "A", "choice": ["on", "off"]}]})", fromFile, error))
       << error;
   EXPECT_EQ(fromFile.fields[0].choices, (std::vector<std::string>{"on", "off"}));
   for (const char* bad : {R"({"fields": [{"name": "a", "length": 1, "label": "A", "choice": []}]})",
@@ -71,7 +57,7 @@ TEST(FormChoice, MistakesAreNamed) {
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     FormSpec form;
     std::string error;
-    EXPECT_FALSE(Parse(args, form, error)) << c.says;
+    EXPECT_FALSE(ParseForm(args, form, error)) << c.says;
     EXPECT_NE(error.find(c.says), std::string::npos) << "said: " << error;
   }
 }
@@ -84,8 +70,8 @@ TEST(FormChoice, LineAnswersNameAChoice) {
   struct Case {
     const char* typed;
     const char* chosen;  // nullptr: refused
-  } cases[] = {{"No", "No"}, {"no", "No"}, {"y", "Yes"}, {"NEV", "Never"}, {"n", nullptr}, {"x", nullptr},
-               {"Yes please", nullptr}};
+  } cases[] = {{"No", "No"},   {"no", "No"},   {"y", "Yes"},           {"NEV", "Never"},
+               {"n", nullptr}, {"x", nullptr}, {"Yes please", nullptr}};
   for (const Case& c : cases) {
     std::string answer = c.typed;
     std::string problem = ChoiceAnswerProblem(f, answer);

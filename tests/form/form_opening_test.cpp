@@ -2,10 +2,10 @@
 // Where a form opens, without a terminal: --message and --start from the
 // command line and the form file, their mistakes, and the moves and the
 // asking order they make.
-#include "command_line.h"
 #include "form_opening.h"
+
+#include "parse_form.h"
 #include "spec_file.h"
-#include "validate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +15,12 @@
 namespace morvane::form {
 namespace {
 
-bool Parse(std::vector<std::string> args, FormSpec& form, std::string& error) {
-  args.insert(args.begin(), "morvane-form");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  CommandLine cl;
-  if (!ParseCommandLine(static_cast<int>(argv.size()), argv.data(), cl, error)) return false;
-  form = cl.form;
-  return ApplyFieldOptions(cl.fieldOptions, form, error) && ValidateForm(form, true, error);
-}
-
 TEST(FormOpening, MessageAndStartAreRead) {
   FormSpec form;
   std::string error;
-  ASSERT_TRUE(Parse({"--field", "a", "3", "A", "--field", "b", "3", "B", "--message", "Port 70000 is too big",
-                     "--start", "b"},
-                    form, error))
+  ASSERT_TRUE(ParseForm(
+      {"--field", "a", "3", "A", "--field", "b", "3", "B", "--message", "Port 70000 is too big", "--start", "b"}, form,
+      error))
       << error;
   EXPECT_EQ(form.message, "Port 70000 is too big");
   EXPECT_EQ(form.startField, "b");
@@ -59,7 +49,7 @@ TEST(FormOpening, MistakesAreNamed) {
   for (const Case& c : cases) {
     FormSpec form;
     std::string error;
-    EXPECT_FALSE(Parse(c.args, form, error)) << c.says;
+    EXPECT_FALSE(ParseForm(c.args, form, error)) << c.says;
     EXPECT_NE(error.find(c.says), std::string::npos) << "said: " << error;
   }
 }

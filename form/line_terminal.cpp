@@ -181,7 +181,7 @@ void SetLineEcho(bool echo) {
 void SetResumePrompt(std::string_view text) {
   HeldBack held;
   std::size_t size = std::min(text.size(), sizeof prompt);
-  std::memcpy(prompt, text.data(), size);
+  if (size > 0) std::memcpy(prompt, text.data(), size);  // an empty view's data may be null
   promptLength = static_cast<sig_atomic_t>(size);
 }
 

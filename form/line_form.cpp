@@ -120,7 +120,7 @@ std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer
   if (!problem.empty()) return "The answer " + problem + ".";
   if (!f.choices.empty()) return ChoiceAnswerProblem(f, answer);
   if (f.upper) answer = Upper(answer, utf8);
-  if ((f.hidden || !f.pattern.empty()) && !IsAscii(answer)) return "Only ASCII characters here.";
+  if (!f.pattern.empty() && !IsAscii(answer)) return "Only ASCII characters here.";
   if (!f.pattern.empty()) {
     std::optional<std::string> shaped = InTemplateShape(f.pattern, f.length, answer);
     if (!shaped) return "The answer does not fit the template " + f.pattern + ".";

@@ -52,10 +52,10 @@ bool CheckField(const FieldSpec& f, bool utf8, std::string& error) {
       return Fails(error, where + "the template is longer than the field");
     }
   }
-  // Hidden fields and templates hold ASCII alone: anything else would be
-  // blanked, and the value lost.
-  if ((f.hidden || !f.pattern.empty()) && !IsAscii(f.value)) {
-    return Fails(error, where + "the value of a hidden field or a template must be ASCII");
+  // A template's value is fitted to its slots byte by byte: ASCII alone.
+  // (A hidden field holds whatever its class takes.)
+  if (!f.pattern.empty() && !IsAscii(f.value)) {
+    return Fails(error, where + "the value of a template must be ASCII");
   }
   // The editor would overwrite a value's characters in the template's
   // fixed cells: one that does not fit the template is refused instead.

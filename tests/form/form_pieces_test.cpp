@@ -87,7 +87,7 @@ TEST(FormCommandLine, MistakesAreNamed) {
       {{"--field", "a", "9", "x", "--value", "a", "\xff"}, "the value holds a byte that is not UTF-8"},
       {{"--field", "a", "9", "x", "--value-env", "a", "MORVANE_NO_SUCH_VARIABLE"}, "is not set"},
       {{"--field", "a", "9", "x", "--match", "a", "(", "m"}, "the --match expression is not valid"},
-      {{"--field", "a", "9", "x", "--hidden", "a", "--value", "a", "\xc3\xa9"}, "must be ASCII"},
+      {{"--field", "a", "9", "x", "--template", "a", "XX", "--value", "a", "\xc3\xa9"}, "must be ASCII"},
       {{"--field", "a", "3", "x", "--template", "a", "9999"}, "the template is longer than the field"},
       {{"--field", "d", "10", "x", "--template", "d", "99/99/9999", "--value", "d", "1/2/2020"},
        "field \"d\": the value does not fit the template 99/99/9999"},
@@ -377,7 +377,8 @@ TEST(FormLineMode, AnswersFollowTheFieldsRules) {
       {"a letter in a date", date, "01/0x/2020", "", "does not fit the template 99/99/9999"},
       {"upper case", upper, "stra\xc3\x9f\xc3\xa9", "STRA\xe1\xba\x9e\xc3\x89", nullptr},
       {"a tab", upper, "a\tb", "", "holds a control character (code 9)"},
-      {"hidden takes ASCII only", hidden, "\xc3\xa9", "", "Only ASCII characters here."},
+      {"hidden, beyond ASCII", hidden, "p\xc3\xa4\xe2\x82\xacss", "p\xc3\xa4\xe2\x82\xacss", nullptr},
+      {"a template takes ASCII only", date, "\xc3\xa9", "", "Only ASCII characters here."},
   };
   for (const Case& c : cases) {
     std::string answer = c.answer;

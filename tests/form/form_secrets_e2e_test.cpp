@@ -111,5 +111,32 @@ TEST_F(FormTest, ACheckMessageNeverShowsTheHiddenText) {
   }
 }
 
+// In the UTF-8 mode a hidden field keeps every character it takes, typed
+// or given as its starting value, and none of them reaches the terminal.
+TEST_F(FormTest, AHiddenFieldKeepsTextBeyondAscii) {
+  const std::string typed = "p\xc3\xa4\xe2\x82\xacss";  // pä€ss
+  for (const Mode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    Restart();
+    std::vector<std::string> args = {"--field", "pw", "12", "PIN", "--hidden", "pw", "--field", "old", "12", "Old",
+                                     "--hidden", "old", "--value", "old", "\xc3\xa4\xe2\x82\xac" "1"};
+    args.insert(args.end(), mode.extra.begin(), mode.extra.end());
+    ASSERT_NO_FATAL_FAILURE(StartForm(args, ScriptOptions()));
+    ASSERT_TRUE(WaitReady(*this, mode, "PIN: ")) << ScreenDump(pty) << pty.capturedStderr;
+    TypeText(pty, typed);
+    TypeBytes(pty, "\r");
+    if (mode.line) {
+      ASSERT_TRUE(WaitForLog("Old [unchanged if empty]: ")) << pty.log;
+    }
+    TypeBytes(pty, "\r");
+    ASSERT_TRUE(WaitExit(pty)) << ScreenDump(pty);
+    EXPECT_TRUE(EndedWith(pty, "exit 0")) << pty.capturedStderr;
+    EXPECT_EQ(pty.capturedStdout, "pw='" + typed + "'\nold='\xc3\xa4\xe2\x82\xac" "1'\n");
+    for (const char* part : {"\xc3\xa4", "\xe2\x82\xac"}) {
+      EXPECT_EQ(pty.log.find(part), std::string::npos) << "a hidden character reached the terminal";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace morvane::e2e

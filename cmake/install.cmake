@@ -74,5 +74,31 @@ if(MORVANE_LIBRARY_TYPE STREQUAL "STATIC_LIBRARY")
 else()
   set(MORVANE_PC_REQUIRES_FIELD "Requires.private")
 endif()
+# The system libraries the library links: threads (the input watcher), and
+# iconv where it is a library of its own. -pthread where the compiler takes
+# it (a C library with its threads built in needs nothing, one without needs
+# exactly this), else what FindThreads found. A host of the static library
+# needs them on its own link line, so they go in Libs there, as utf8proc
+# goes in Requires; the shared library has them already (Libs.private).
+set(MORVANE_PC_SYSTEM_LIBS "")
+if(MORVANE_LINKER_PTHREAD)
+  list(APPEND MORVANE_PC_SYSTEM_LIBS -pthread)
+elseif(CMAKE_THREAD_LIBS_INIT)
+  list(APPEND MORVANE_PC_SYSTEM_LIBS ${CMAKE_THREAD_LIBS_INIT})
+endif()
+if(NOT Iconv_IS_BUILT_IN)
+  foreach(library IN LISTS Iconv_LIBRARIES)
+    get_filename_component(name ${library} NAME_WE)
+    string(REGEX REPLACE "^lib" "" name ${name})
+    list(APPEND MORVANE_PC_SYSTEM_LIBS -l${name})
+  endforeach()
+endif()
+list(JOIN MORVANE_PC_SYSTEM_LIBS " " MORVANE_PC_SYSTEM_LIBS)
+if(MORVANE_LIBRARY_TYPE STREQUAL "STATIC_LIBRARY")
+  set(MORVANE_PC_LIBS "Libs: -L\${libdir} -lmorvane ${MORVANE_PC_SYSTEM_LIBS}")
+else()
+  set(MORVANE_PC_LIBS "Libs: -L\${libdir} -lmorvane\nLibs.private: ${MORVANE_PC_SYSTEM_LIBS}")
+endif()
+string(STRIP "${MORVANE_PC_LIBS}" MORVANE_PC_LIBS)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/morvane.pc.in ${PROJECT_BINARY_DIR}/morvane.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/morvane.pc DESTINATION ${MORVANE_INSTALL_PKGCONFIGDIR})

@@ -2,6 +2,7 @@
 #include "command_line.h"
 
 #include "choice_fields.h"
+#include "validate.h"
 
 #include <cerrno>
 #include <cmath>
@@ -72,6 +73,11 @@ const std::vector<FieldOptionKind>& FieldOptionKinds() {
          f.choices = SplitChoices(a[0]);
          return std::string();
        }},
+      {"--same", 2, "NAME OTHER MESSAGE",
+       [](FieldSpec& f, const auto& a) {
+         f.same = SameRule{a[0], a[1]};
+         return std::string();
+       }},
       {"--at", 2, "NAME ROW COL",
        [](FieldSpec& f, const auto& a) {
          std::optional<int> row = ParseInt(a[0], 1, 25);
@@ -126,7 +132,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       return false;
     };
     int used = 0;  // arguments taken after the option
-    if (option == "--help" || option == "-h") {
+    if (option == "--help" && args.Have(1) && IsName(args[0])) {
+      // --help NAME TEXT: a field's help line (a name never starts with '-').
+      if (!need(2, "NAME TEXT")) return false;
+      std::string text = args[1];
+      out.fieldOptions.push_back({option, args[0], [text](FieldSpec& f) {
+                                    f.help = text;
+                                    return std::string();
+                                  }});
+      used = 2;
+    } else if (option == "--help" || option == "-h") {
       out.action = CommandLine::Action::Help;
       return true;
     } else if (option == "--version") {
@@ -136,7 +151,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       if (!need(3, "NAME LENGTH LABEL")) return false;
       std::optional<int> length = ParseInt(args[1], 1, 80);
       if (!length) {
-        error = "--field " + args[0] + ": the length must be a whole number from 1 to 80, not \"" + args[1] + "\"";
+        error = "--field " + args[0] +
+                ": the length must be a whole number from 1 to 80 (the page is 80 cells wide), not \"" + args[1] + "\"";
         return false;
       }
       FieldSpec field;
@@ -159,6 +175,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       if (!need(1, "NAME")) return false;
       form.startField = args[0];
       out.startGiven = true;
+      used = 1;
+    } else if (option == "--text" || option == "--form-check") {
+      if (!need(1, option == "--text" ? "TEXT" : "COMMAND")) return false;
+      (option == "--text" ? form.text : form.formCheck) = args[0];
+      (option == "--text" ? out.textGiven : out.formCheckGiven) = true;
       used = 1;
     } else if (option == "--label") {
       if (!need(3, "ROW COL TEXT")) return false;

@@ -30,6 +30,8 @@ struct CommandLine {
   bool timeoutGiven = false;
   bool messageGiven = false;
   bool startGiven = false;
+  bool textGiven = false;
+  bool formCheckGiven = false;
 };
 
 // Reads argv[1..argc-1]. False with a one-line reason for a usage error.

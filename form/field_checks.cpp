@@ -17,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+// The environment, declared as POSIX has it (not every C library's
+// <unistd.h> does).
+extern char** environ;
+
 namespace morvane::form {
 
 namespace {
@@ -65,7 +69,24 @@ std::vector<std::string> CheckEnvironment(const std::string& fieldName) {
   _exit(127);
 }
 
-bool MakePipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
+// Closed on exec: pipe2 in one step where the C library has it
+// (cmake/platform_checks.cmake), else pipe and fcntl.
+bool MakePipe(int fds[2]) {
+#if MORVANE_HAVE_PIPE2
+  return pipe2(fds, O_CLOEXEC) == 0;
+#else
+  if (pipe(fds) != 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    int flags = fcntl(fds[i], F_GETFD);
+    if (flags == -1 || fcntl(fds[i], F_SETFD, flags | FD_CLOEXEC) == -1) {
+      close(fds[0]);
+      close(fds[1]);
+      return false;
+    }
+  }
+  return true;
+#endif
+}
 
 // One read of a check's output stream into `kept` (the first kKeptOutput
 // bytes are kept); the stream is closed at its end or on an error. True

@@ -67,6 +67,8 @@ bool LoadForm(const CommandLine& cl, FormSpec& form, std::string& error) {
   if (!cl.timeoutGiven) form.timeoutSeconds = fromFile.timeoutSeconds;
   if (!cl.messageGiven) form.message = fromFile.message;
   if (!cl.startGiven) form.startField = fromFile.startField;
+  if (!cl.textGiven) form.text = fromFile.text;
+  if (!cl.formCheckGiven) form.formCheck = fromFile.formCheck;
   return ApplyFieldOptions(cl.fieldOptions, form, error);
 }
 

@@ -25,13 +25,4 @@ int MovesToStartField(const FormSpec& form) {
   return moves;
 }
 
-std::vector<std::size_t> LineAskingOrder(const FormSpec& form) {
-  std::size_t start = StartFieldIndex(form);
-  std::vector<std::size_t> order = {start};
-  for (std::size_t i = 0; i < form.fields.size(); ++i) {
-    if (i != start) order.push_back(i);
-  }
-  return order;
-}
-
 }  // namespace morvane::form

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Where the form opens: the field of --start, and the order the line mode
-// asks the fields in.
+// Where the form opens: the field of --start (the line mode asks it
+// first, the full screen moves the cursor there).
 #pragma once
 
 #include "form_spec.h"
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 namespace morvane::form {
 
@@ -21,9 +20,5 @@ std::size_t StartFieldIndex(const FormSpec& form);
 // How many moves to the next field take the cursor from where the editor
 // puts it (the first field that is not read-only) to the --start field.
 int MovesToStartField(const FormSpec& form);
-
-// The fields in the order the line mode asks them: the --start field
-// first, then the others in their order.
-std::vector<std::size_t> LineAskingOrder(const FormSpec& form);
 
 }  // namespace morvane::form

@@ -27,6 +27,13 @@ struct MatchRule {
   std::string message;  // shown when the text does not match
 };
 
+// --same: the field's text must equal another field's (a password typed
+// twice).
+struct SameRule {
+  std::string other;    // the field it must equal
+  std::string message;  // shown when the two differ
+};
+
 struct FieldSpec {
   std::string name;
   int length = 0;  // cells
@@ -43,6 +50,8 @@ struct FieldSpec {
   std::optional<MatchRule> match;
   std::string check;  // a command for /bin/sh -c, the text on its stdin
   std::optional<int> row, col;  // placed by --at; else laid out
+  std::string help;  // --help: on the message line while the field is current
+  std::optional<SameRule> same;
 };
 
 struct LabelSpec {
@@ -59,6 +68,8 @@ struct FormSpec {
   std::vector<FieldSpec> fields;
   double timeoutSeconds = 0;  // 0: none
   double checkTimeoutSeconds = 5;
+  std::string text;       // --text: a paragraph under the title
+  std::string formCheck;  // --form-check: a command for the whole form on finishing
 
   OutputFormat format = OutputFormat::Sh;
   std::string prefix;  // before every name in the output

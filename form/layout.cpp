@@ -2,6 +2,7 @@
 #include "layout.h"
 
 #include "text_rules.h"
+#include "wrapped_text.h"
 
 #include <algorithm>
 
@@ -10,6 +11,8 @@ namespace morvane::form {
 namespace {
 
 constexpr int kLeftMargin = 2;
+constexpr int kTextWidth = 78;  // the paragraph's rows: columns 2 to 79
+constexpr int kMessageRowsAtMost = 3;
 
 bool Placed(const FieldSpec& f) { return f.row.has_value(); }
 
@@ -73,7 +76,21 @@ bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int
     page.texts.push_back({label.row, label.col, label.text});
   }
 
-  // The column of the laid-out fields: right of the widest label.
+  // The paragraph under the title, in the rows the fields would start on.
+  std::vector<std::string> paragraph = WrapParagraph(form.text, utf8, kTextWidth);
+  int paragraphRows = static_cast<int>(paragraph.size());
+  if (kFirstFieldRow + paragraphRows - 1 > kLastFieldRow) {
+    error = "the --text takes " + std::to_string(paragraphRows) + " rows; " +
+            std::to_string(kLastFieldRow - kFirstFieldRow + 1) + " fit on the page";
+    return false;
+  }
+  for (int i = 0; i < paragraphRows; ++i) {
+    page.texts.push_back({kFirstFieldRow + i, kLeftMargin, paragraph[static_cast<std::size_t>(i)]});
+  }
+  int firstRow = paragraphRows > 0 ? kFirstFieldRow + paragraphRows + 1 : kFirstFieldRow;
+
+  // The column of the laid-out fields: right of the widest label, unless a
+  // field would then run past the page's edge.
   int labelCells = 0;
   int laidOut = 0;
   for (const FieldSpec& f : form.fields) {
@@ -82,43 +99,59 @@ bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int
     ++laidOut;
   }
   int fieldCol = kLeftMargin + labelCells + (labelCells > 0 ? 1 : 0);
-  int rows = kLastFieldRow - kFirstFieldRow + 1;
-  if (laidOut > rows) {
-    error = "the form has " + std::to_string(laidOut) + " fields to lay out; " + std::to_string(rows) +
-            " fit on one page (place others with --at)";
+  bool stacked = std::any_of(form.fields.begin(), form.fields.end(),
+                             [&](const FieldSpec& f) { return !Placed(f) && fieldCol + f.length - 1 > 80; });
+  auto rowsTaken = [&](const FieldSpec& f) { return stacked && !f.label.empty() ? 2 : 1; };
+  int rows = kLastFieldRow - firstRow + 1;
+  int needed = 0;
+  int fitting = 0;
+  for (const FieldSpec& f : form.fields) {
+    if (Placed(f)) continue;
+    needed += rowsTaken(f);
+    if (needed <= rows) ++fitting;
+  }
+  if (needed > rows) {
+    error = "the form has " + std::to_string(laidOut) + " fields to lay out; " + std::to_string(fitting) +
+            " fit on one page";
+    if (stacked) error += " with each label above its field";
+    if (paragraphRows > 0) error += " under the --text";
+    error += " (place others with --at)";
     return false;
   }
 
-  // The key hint on the terminal's last row where it is shorter than the
-  // page, below the last laid-out field and its blank row at the least.
-  int hintRow = kHintRow;
-  bool placedByRow = !form.labels.empty() || std::any_of(form.fields.begin(), form.fields.end(), Placed);
-  if (!placedByRow) hintRow = std::clamp(terminalRows, kFirstFieldRow + laidOut + 2, kHintRow);
-  page.messageRow = hintRow - 1;
-
-  int nextRow = kFirstFieldRow;
+  int nextRow = firstRow;
   for (const FieldSpec& f : form.fields) {
     int labelWidth = TextCells(f.label, utf8);
     int row = 0;
     int col = 0;
+    int labelRow = 0;
     int labelCol = 0;
     if (Placed(f)) {
-      row = *f.row;
+      row = labelRow = *f.row;
       col = *f.col;
       labelCol = col - 1 - labelWidth;
       if (labelWidth > 0 && labelCol < 1) {
         error = "field \"" + f.name + "\": its label does not fit left of column " + std::to_string(col);
         return false;
       }
-    } else {
+    } else if (stacked) {
+      if (labelWidth > 80) {
+        error = "field \"" + f.name + "\": its label is " + std::to_string(labelWidth) +
+                " cells wide, wider than the page (80)";
+        return false;
+      }
+      if (labelWidth > 0) labelRow = nextRow++;
+      labelCol = std::min(kLeftMargin, 81 - labelWidth);
       row = nextRow++;
+      col = std::min(kLeftMargin, 81 - f.length);
+    } else {
+      row = labelRow = nextRow++;
       col = fieldCol;
       labelCol = fieldCol - 1 - labelWidth;
     }
     if (col + f.length - 1 > 80) {
       error = "field \"" + f.name + "\" (" + std::to_string(f.length) + " cells from column " +
               std::to_string(col) + ") runs past column 80";
-      if (!Placed(f)) error += "; shorten the labels or the field";
       return false;
     }
     if (Placed(f) && row >= kMessageRow) {
@@ -133,10 +166,29 @@ bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int
         return false;
       }
     }
-    if (labelWidth > 0) page.texts.push_back({row, labelCol, f.label});
+    if (labelWidth > 0) page.texts.push_back({labelRow, labelCol, f.label});
     page.row.push_back(row);
     page.col.push_back(col);
   }
+
+  // The message line and the key hint: on the terminal's last two rows
+  // where those are free, else as near below them as free rows allow.
+  std::vector<bool> taken(kHintRow + 1, false);
+  for (const PlacedText& text : page.texts) {
+    if (text.row >= 1 && text.row <= kHintRow) taken[static_cast<std::size_t>(text.row)] = true;
+  }
+  for (int row : page.row) taken[static_cast<std::size_t>(row)] = true;
+  auto isFree = [&](int row) { return row >= 1 && !taken[static_cast<std::size_t>(row)]; };
+  int lowest = nextRow + 2;  // a blank row below the laid-out fields
+  int hintRow = kHintRow;
+  for (int r = std::clamp(terminalRows, lowest, kHintRow); r < kHintRow; ++r) {
+    if (isFree(r) && isFree(r - 1)) {
+      hintRow = r;
+      break;
+    }
+  }
+  page.messageRow = hintRow - 1;
+  while (page.messageRows < kMessageRowsAtMost && isFree(page.messageRow - page.messageRows)) ++page.messageRows;
   page.texts.push_back({hintRow, 1, KeyHint(form)});
   return true;
 }

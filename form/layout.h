@@ -2,12 +2,16 @@
 // Where everything of the form goes on the 80x25 page.
 //
 // Fields placed with --at stay where they are put, their labels just left
-// of them. The others are laid out: the title on row 1, one field per row
-// from row 3, the labels right-aligned in a column left of the fields, the
-// message line on row 24 and the key hint on row 25. On a terminal of fewer
-// rows a laid-out form moves its message line and key hint up to the
-// terminal's last two rows, so that both are in view, as far as its fields
-// leave room; a form with fields or labels placed by row keeps the page's.
+// of them. The others are laid out: the title on row 1, the --text
+// paragraph from row 3, then one field per row, the labels right-aligned in
+// a column left of the fields; where a label would push a field past
+// column 80, each laid-out field goes at the left margin with its label on
+// the row above instead. The message line and the key hint take the
+// terminal's last two rows (the page's rows 24 and 25 on a terminal of 25
+// rows or more) whenever those rows hold no field or text, and a laid-out
+// form leaves a blank row below its last field; otherwise they go as far
+// down as that allows, to the page's rows at the most. A message longer
+// than its line takes up to two more rows above it where those are free.
 #pragma once
 
 #include "form_spec.h"
@@ -32,6 +36,7 @@ struct Page {
   std::vector<PlacedText> texts;  // the title, the labels, the key hint
   std::vector<int> row, col;      // per field, as the form's fields
   int messageRow = kMessageRow;
+  int messageRows = 1;  // the rows a message may take, ending at messageRow
 };
 
 // Where a refusal's message about one field shows: `cells` cells from

@@ -2,18 +2,23 @@
 #include "line_form.h"
 
 #include "choice_fields.h"
+#include "cross_checks.h"
 #include "ending_signals.h"
 #include "field_checks.h"
 #include "file_io.h"
 #include "form_opening.h"
 #include "line_terminal.h"
 #include "text_rules.h"
+#include "wrapped_text.h"
 
 #include <poll.h>
+#include <sys/select.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -29,6 +34,23 @@ using Clock = std::chrono::steady_clock;
 void Write(int fd, const std::string& text) { WriteAll(fd, text); }
 
 enum class Read { Line, End, Lost, Late };
+
+// Waits until the terminal has input or `timeoutMs` pass (below 0: no
+// limit), as poll() would: select(), since macOS's poll() reports terminal
+// devices as invalid; poll() for a descriptor past what an fd_set holds.
+int WaitReadable(int fd, int timeoutMs) {
+  if (fd >= FD_SETSIZE) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, timeoutMs);
+  }
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(fd, &readable);
+  timeval limit{};
+  limit.tv_sec = timeoutMs / 1000;
+  limit.tv_usec = static_cast<decltype(limit.tv_usec)>((timeoutMs % 1000) * 1000);
+  return select(fd + 1, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit);
+}
 
 // Reads one line (without its newline) before `deadline`, if any. Bytes
 // read past the line's end stay in `pending` for the next one.
@@ -47,8 +69,7 @@ Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& pe
       if (left <= 0) return Read::Late;
       wait = static_cast<int>(left);
     }
-    pollfd p{fd, POLLIN, 0};
-    int ready = poll(&p, 1, wait);
+    int ready = WaitReadable(fd, wait);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return Read::Lost;
     if (ready == 0) return Read::Late;
@@ -101,16 +122,31 @@ bool ClassTakes(FieldClass c, const std::string& text) {
   return true;
 }
 
-std::string Prompt(const FieldSpec& f) {
+// The prompt, with `shown` the text an empty answer keeps (the starting
+// text, trimmed, or the answer given before).
+std::string Prompt(const FieldSpec& f, const std::string& shown) {
   std::string prompt = f.label.empty() ? f.name : f.label;
   if (!f.pattern.empty()) prompt += " (" + f.pattern + ")";
   if (!f.choices.empty()) prompt += " (" + ChoicesShown(f) + ")";
-  if (f.hidden && !f.value.empty()) {
+  if (f.hidden && !shown.empty()) {
     prompt += " [unchanged if empty]";
-  } else if (!f.value.empty()) {
-    prompt += " [" + f.value + "]";
+  } else if (!shown.empty()) {
+    prompt += " [" + shown + "]";
   }
   return prompt + ": ";
+}
+
+// The field a --same rule about field `i` pairs it with, among the fields
+// answered already, when the two differ.
+std::optional<std::size_t> SamePartnerDiffering(const FormSpec& form, const std::vector<std::string>& values,
+                                                const std::vector<bool>& answered, std::size_t i) {
+  const FieldSpec& f = form.fields[i];
+  for (std::size_t j = 0; j < form.fields.size(); ++j) {
+    const FieldSpec& g = form.fields[j];
+    bool pair = (f.same && f.same->other == g.name) || (g.same && g.same->other == f.name);
+    if (j != i && pair && answered[j] && values[i] != values[j]) return j;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -144,26 +180,30 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
   result.values.clear();
   for (const FieldSpec& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
   if (!form.title.empty()) Write(ttyFd, form.title + "\n");
+  for (const std::string& row : WrapParagraph(form.text, utf8, 78)) Write(ttyFd, row + "\n");
   if (!form.message.empty()) Write(ttyFd, MessageLine(form.message, utf8, 200) + "\n");
   result.outcome = Outcome::Finished;
   std::string pending;  // typed past the last answer's end
 
-  for (std::size_t i : LineAskingOrder(form)) {
-    if (result.outcome != Outcome::Finished) break;
+  std::vector<bool> answered(form.fields.size(), false);
+
+  // Asks field i until its answer passes: kEnded when the form ended,
+  // kPassed, or the field to ask again from (a --same pair that differs is
+  // asked again from its first field).
+  constexpr long kEnded = -1;
+  constexpr long kPassed = -2;
+  auto ask = [&](std::size_t i) -> long {
     const FieldSpec& f = form.fields[i];
-    if (f.readOnly) {
-      Write(ttyFd, (f.label.empty() ? f.name : f.label) + ": " + f.value + "\n");
-      continue;
-    }
-    if (f.match) {
+    if (f.match && !regexes[i]) {
       regexes[i] = std::make_unique<Regex>();
       CompileRegex(f.match->regex, *regexes[i]);
     }
+    if (!f.help.empty()) Write(ttyFd, MessageLine(f.help, utf8, 200) + "\n");
     for (;;) {
       // Echo goes off before the prompt shows: what the user types once it
       // is there is never echoed, however quickly it comes.
       if (f.hidden) SetLineEcho(false);
-      ShowPrompt(Prompt(f));
+      ShowPrompt(Prompt(f, result.values[i]));
       std::string answer;
       Read got = ReadLine(ttyFd, deadline, pending, answer);
       SetResumePrompt({});
@@ -171,9 +211,9 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
       if (got != Read::Line) {
         Write(ttyFd, "\n");
         result.outcome = got == Read::End ? Outcome::Cancelled : got == Read::Lost ? Outcome::InputLost : Outcome::TimedOut;
-        break;
+        return kEnded;
       }
-      std::string value = answer.empty() ? f.value : answer;
+      std::string value = answer.empty() ? result.values[i] : answer;
       std::string problem = answer.empty() ? std::string() : LineAnswerProblem(f, utf8, value);
       value = TrimmedValue(f, value);
       if (problem.empty() && regexes[i] && !RegexMatches(*regexes[i], value)) problem = f.match->message;
@@ -182,15 +222,52 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
         if (verdict == CheckVerdict::OutOfTime) {
           Write(ttyFd, "\n");
           result.outcome = Outcome::TimedOut;
-          break;
+          return kEnded;
         }
       }
       if (problem.empty()) {
         result.values[i] = value;
-        break;
+        answered[i] = true;
+        std::optional<std::size_t> partner = SamePartnerDiffering(form, result.values, answered, i);
+        if (!partner) return kPassed;
+        const FieldSpec& confirming = f.same && f.same->other == form.fields[*partner].name ? f : form.fields[*partner];
+        Write(ttyFd, MessageLine(confirming.same->message, utf8, 200) + "\n");
+        answered[i] = answered[*partner] = false;
+        return static_cast<long>(std::min(i, *partner));
       }
       Write(ttyFd, MessageLine(problem, utf8, 200) + "\n");
     }
+  };
+
+  auto askUnanswered = [&] {
+    for (std::size_t i = 0; i < form.fields.size() && result.outcome == Outcome::Finished;) {
+      const FieldSpec& f = form.fields[i];
+      if (answered[i]) {
+        ++i;
+      } else if (f.readOnly) {
+        Write(ttyFd, (f.label.empty() ? f.name : f.label) + ": " + f.value + "\n");
+        answered[i++] = true;
+      } else {
+        long next = ask(i);
+        if (next == kEnded) break;
+        i = next == kPassed ? i + 1 : static_cast<std::size_t>(next);
+      }
+    }
+  };
+  // The --start field first, then the others in their order.
+  if (!form.startField.empty()) ask(StartFieldIndex(form));
+  askUnanswered();
+  // The form check on the whole form: the field it names is asked again
+  // (every field when it names none it could), until it passes.
+  while (result.outcome == Outcome::Finished && !form.formCheck.empty()) {
+    FormCheckVerdict verdict = RunFormCheck(form, result.values);
+    if (verdict.passed) break;
+    Write(ttyFd, MessageLine(verdict.message, utf8, 200) + "\n");
+    bool named = verdict.field && !form.fields[*verdict.field].readOnly;
+    for (std::size_t i = 0; i < form.fields.size(); ++i) {
+      if (!form.fields[i].readOnly && (!named || *verdict.field == i)) answered[i] = false;
+    }
+    askUnanswered();
   }
   tcflush(ttyFd, TCIFLUSH);
   GiveBackLineTerminal();

@@ -3,7 +3,9 @@
 
 #include "field_checks.h"
 #include "form_opening.h"
+#include "screen_rules.h"
 #include "text_rules.h"
+#include "wrapped_text.h"
 
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
@@ -78,40 +80,67 @@ std::string CellText(const Cell& cell) {
   return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
-// The message line: one refusal at a time, taken down by the next key. On
-// a terminal too short to be sure of showing the message line, the message
-// shows on the field's own row instead, and what it covered comes back
-// when it goes.
+// The message line: one refusal at a time, taken down by the next key, and
+// between refusals the current field's help. A long one wraps onto the
+// free rows above the line. On a terminal too short to be sure of showing
+// the message line, a refusal shows on its field's own row instead, and
+// what it covered comes back when it goes.
 struct MessageBar {
   const FormSpec& form;
   const Page& page;
   int ttyFd = -1;
   bool utf8 = false;
-  bool shown = false;
+  bool shown = false;  // a refusal is on the screen
+  std::string help = {};  // the current field's help
+  int drawn = 0;       // the message line's rows drawn on, ending at page.messageRow
   MessageSpot spot = {};
   int coveredFrom = 0;
   std::vector<Cell> covered = {};
 
+  // A refusal about field `field` (0-based).
   void Show(std::size_t field, const std::string& text) {
     Clear();
     int cells = TextCells(MessageLine(text, utf8, 76), utf8) + 2;
     spot = MessageSpotFor(form, page, field, cells, TerminalRows(ttyFd));
-    if (!spot.ownRow) Keep(spot.col, spot.col + spot.cells - 1);
+    shown = true;
+    if (spot.ownRow) {
+      Draw(text, kMessageFg, kMessageBg);
+      return;
+    }
+    Keep(spot.col, spot.col + spot.cells - 1);
     SetColor(kMessageFg, kMessageBg);
     Locate(spot.row, spot.col);
     WriteText(" " + MessageLine(text, utf8, std::max(0, spot.cells - 2)) + " ");
-    shown = true;
   }
   void Clear() {
     if (!shown) return;
     shown = false;
-    if (!spot.ownRow) {
-      PutBack();
-      return;
-    }
+    if (!spot.ownRow) PutBack();
+    Draw(help, screenColors.pageForeground, screenColors.pageBackground);
+  }
+  void SetHelp(const std::string& text) {
+    help = text;
+    if (!shown) Draw(help, screenColors.pageForeground, screenColors.pageBackground);
+  }
+  void Draw(const std::string& text, int foreground, int background) {
+    int row = page.messageRow;
     SetColor(screenColors.pageForeground, screenColors.pageBackground);
-    Locate(spot.row, 1);
-    WriteText(std::string(80, ' '));
+    for (int k = 0; k < drawn; ++k) {
+      Locate(row - k, 1);
+      WriteText(std::string(80, ' '));
+    }
+    drawn = 0;
+    if (text.empty()) return;
+    std::vector<std::string> lines = WrapMessage(text, utf8, 76, page.messageRows);
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, form::TextCells(line, utf8));
+    SetColor(foreground, background);
+    drawn = static_cast<int>(lines.size());
+    for (int k = 0; k < drawn; ++k) {
+      const std::string& line = lines[static_cast<std::size_t>(k)];
+      Locate(row - drawn + 1 + k, 2);
+      WriteText(" " + line + std::string(static_cast<std::size_t>(width - form::TextCells(line, utf8)), ' ') + " ");
+    }
   }
 
   // The cells from `first` to `last` of the message's row, widened to
@@ -186,9 +215,8 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
   bool startMove = false;  // the key the editor acts on is one of those
   if (!form.message.empty()) message.Show(StartFieldIndex(form), form.message);
 
-  editorSettings.leaveCheck = [&](int field, std::string_view text) {
+  auto ownRules = [&](int field, std::string_view text) {
     if (outOfTime) return false;
-    if (startMove) return true;
     std::size_t i = static_cast<std::size_t>(field - 1);
     const FieldSpec& f = form.fields[i];
     std::string value = TrimmedValue(f, std::string(text));
@@ -218,7 +246,24 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
     passed[i] = value;
     return true;
   };
+  bool crossRules = HasCrossRules(form);
+  ScreenRules rules{form,
+                    table,
+                    ownRules,
+                    [&](const std::string& text) {
+                      message.Show(static_cast<std::size_t>(std::max(1, rules.current) - 1), text);
+                    },
+                    0,
+                    0,
+                    {},
+                    false,
+                    {}};
+  editorSettings.leaveCheck = [&](int field, std::string_view text) {
+    if (startMove) return true;
+    return crossRules ? CheckLeaving(rules, field, text) : ownRules(field, text);
+  };
   editorSettings.keyHook = [&] {
+    if (crossRules) NoteKey(rules);
     startMove = startMoves > 0;
     if (startMove) {
       --startMoves;
@@ -226,8 +271,32 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
     }
     message.Clear();
   };
+  bool anyHelp =
+      std::any_of(form.fields.begin(), form.fields.end(), [](const FieldSpec& f) { return !f.help.empty(); });
+  if (anyHelp || crossRules) {
+    editorSettings.enterHook = [&](int field) {
+      NoteEntered(rules, field);
+      message.SetHelp(form.fields[static_cast<std::size_t>(field - 1)].help);
+    };
+  }
 
+  // A form check that fails for the field finishing started from has the
+  // form edited again, from that field, its reason on the message line.
+  auto started = std::chrono::steady_clock::now();
   EditResult edited = EditFields(table);
+  while (edited == EditResult::Finished && rules.editAgain) {
+    rules.editAgain = false;
+    if (form.timeoutSeconds > 0) {
+      auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      long long left = Milliseconds(form.timeoutSeconds) - spent.count();
+      if (left <= 0) {
+        edited = EditResult::TimedOut;
+        break;
+      }
+      editorSettings.timeLimitMs = static_cast<int>(left);
+    }
+    edited = EditFields(table);
+  }
   DiscardTypedAhead(ttyFd);
   CloseConsole();
   DiscardTypedAhead(ttyFd);

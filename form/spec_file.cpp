@@ -55,13 +55,23 @@ double Seconds(const Json& value, const std::string& where) {
   return value.get<double>();
 }
 
+// An object of exactly two strings, {"first": A, "second": B}.
+std::pair<std::string, std::string> TwoStrings(const Json& value, const std::string& at, const char* first,
+                                               const char* second) {
+  std::string both = "\"" + std::string(first) + "\" and \"" + second + "\"";
+  if (!value.is_object()) Fail(at, "must be an object with " + both);
+  OnlyKeys(value, at, {first, second});
+  if (!value.contains(first) || !value.contains(second)) Fail(at, "needs " + both);
+  return {String(value[first], at + " \"" + first + "\""), String(value[second], at + " \"" + second + "\"")};
+}
+
 FieldSpec ReadField(const Json& entry, std::size_t index) {
   std::string where = "field " + std::to_string(index + 1);
   if (!entry.is_object()) Fail(where, "must be an object");
   if (entry.contains("name") && entry["name"].is_string()) where = "field \"" + entry["name"].get<std::string>() + "\"";
   OnlyKeys(entry, where,
            {"name", "length", "label", "value", "class", "upper", "hidden", "readonly", "template",
-            "esc_locked", "keep", "match", "check", "choice", "at"});
+            "esc_locked", "keep", "match", "check", "choice", "at", "help", "same"});
   for (const char* key : {"name", "length", "label"}) {
     if (!entry.contains(key)) Fail(where, "key \"" + std::string(key) + "\" is missing");
   }
@@ -94,12 +104,13 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
     for (const Json& choice : choices) f.choices.push_back(String(choice, at));
   }
   if (entry.contains("match")) {
-    const Json& match = entry["match"];
-    std::string at = Key(where, "match");
-    if (!match.is_object()) Fail(at, "must be an object with \"regex\" and \"message\"");
-    OnlyKeys(match, at, {"regex", "message"});
-    if (!match.contains("regex") || !match.contains("message")) Fail(at, "needs \"regex\" and \"message\"");
-    f.match = MatchRule{String(match["regex"], at + " \"regex\""), String(match["message"], at + " \"message\"")};
+    auto [regex, message] = TwoStrings(entry["match"], Key(where, "match"), "regex", "message");
+    f.match = MatchRule{regex, message};
+  }
+  if (entry.contains("help")) f.help = String(entry["help"], Key(where, "help"));
+  if (entry.contains("same")) {
+    auto [other, message] = TwoStrings(entry["same"], Key(where, "same"), "field", "message");
+    f.same = SameRule{other, message};
   }
   if (entry.contains("at")) {
     const Json& placement = entry["at"];
@@ -128,10 +139,12 @@ bool ReadSpec(std::string_view json, FormSpec& form, std::string& error) {
   try {
     Json root = Json::parse(json.begin(), json.end());
     if (!root.is_object()) Fail("form file", "must be a JSON object");
-    OnlyKeys(root, "form file", {"title", "timeout", "message", "start", "labels", "fields"});
+    OnlyKeys(root, "form file", {"title", "timeout", "message", "start", "labels", "fields", "text", "form_check"});
     if (root.contains("title")) form.title = String(root["title"], "form file: key \"title\"");
     if (root.contains("message")) form.message = String(root["message"], "form file: key \"message\"");
     if (root.contains("start")) form.startField = String(root["start"], "form file: key \"start\"");
+    if (root.contains("text")) form.text = String(root["text"], "form file: key \"text\"");
+    if (root.contains("form_check")) form.formCheck = String(root["form_check"], "form file: key \"form_check\"");
     if (root.contains("timeout")) form.timeoutSeconds = Seconds(root["timeout"], "form file: key \"timeout\"");
     if (root.contains("labels")) {
       const Json& labels = root["labels"];

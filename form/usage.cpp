@@ -28,13 +28,19 @@ Fields (NAME is [A-Za-z_][A-Za-z0-9_]*; options name the field they change):
   --keep NAME                 typing edits the starting text (else replaces it)
   --choice NAME 'A|B|...'     the text is one of these (Space, +, - or a letter)
   --match NAME REGEX MESSAGE  the text must match REGEX (as grep -E)
-  --check NAME COMMAND        /bin/sh -c COMMAND, the text a line on its stdin, must pass
+  --check NAME COMMAND        sh -c COMMAND must pass (the text a line on stdin)
   --check-timeout SECONDS     how long a check may run (default 5)
+  --help NAME TEXT            a help line shown while the field is current
+  --same NAME OTHER MESSAGE   the text must equal field OTHER's (typed twice)
   --at NAME ROW COL           place the field yourself
 Form:
   --title TEXT  --label ROW COL TEXT  --timeout SECONDS  --spec FILE|-  --line
   --message TEXT              shown on the message line as the form opens
   --start NAME                the field the form opens in
+  --text TEXT                 a paragraph under the title ("\n" breaks a line)
+  --form-check COMMAND        on finishing: every answer as JSON on its stdin,
+                              must succeed; a first line "NAME: message" names
+                              the field at fault
 Answers:
   --format sh|json|nul|lines  (default sh: NAME='value' lines for eval)
   --prefix P  --output FILE  --output-fd N  --print-on-cancel

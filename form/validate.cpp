@@ -2,6 +2,7 @@
 #include "validate.h"
 
 #include "choice_fields.h"
+#include "cross_checks.h"
 #include "field_checks.h"
 #include "form_opening.h"
 #include "text_rules.h"
@@ -30,7 +31,7 @@ bool CheckField(const FieldSpec& f, bool utf8, std::string& error) {
   }
   if (f.length < 1 || f.length > 80) return Fails(error, where + "the length must be from 1 to 80");
   for (const auto& [what, text] : {std::pair{"label", &f.label}, std::pair{"value", &f.value},
-                                    std::pair{"template", &f.pattern}}) {
+                                    std::pair{"template", &f.pattern}, std::pair{"help", &f.help}}) {
     std::string problem = TextProblem(*text, utf8);
     if (!problem.empty()) return Fails(error, where + "the " + what + " " + problem);
   }
@@ -97,6 +98,14 @@ bool ValidateForm(const FormSpec& form, bool utf8, std::string& error) {
   }
   std::string problem = TextProblem(form.title, utf8);
   if (!problem.empty()) return Fails(error, "the title " + problem);
+  // The paragraph's newlines break its lines; nothing else may.
+  std::string paragraph = form.text;
+  for (char& c : paragraph) {
+    if (c == '\n') c = ' ';
+  }
+  problem = TextProblem(paragraph, utf8);
+  if (!problem.empty()) return Fails(error, "the --text " + problem);
+  if (!ValidateCrossRules(form, utf8, error)) return false;
   problem = TextProblem(form.message, utf8);
   if (!problem.empty()) return Fails(error, "the --message text " + problem);
   if (!form.startField.empty() && !StartFieldProblem(form).empty()) return Fails(error, StartFieldProblem(form));

@@ -5,9 +5,14 @@
 // checks accept, the sh answers read back (their quoting undone as a POSIX
 // shell undoes it) as exactly the values, one line per field, the JSON
 // answers parse back to the same values, and the NUL answers split into
-// one NAME=value item per field.
+// one NAME=value item per field. Every text a laid-out page places (the
+// title, the wrapped paragraph, the labels, above their fields or beside
+// them) stays on the page, and the answers the form check reads parse back
+// to the values.
 #include "answers.h"
 #include "choice_fields.h"
+#include "cross_checks.h"
+#include "text_rules.h"
 #include "layout.h"
 #include "spec_file.h"
 #include "validate.h"
@@ -110,13 +115,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!chosen) Fault("a choice field's value is none of its choices", f.value);
     }
     Page page;
-    LayOut(form, utf8, page, error);
+    if (LayOut(form, utf8, page, error)) {
+      for (const PlacedText& t : page.texts) {
+        if (t.row < 1 || t.row > kHintRow || t.col < 1 || t.col + TextCells(t.text, utf8) - 1 > 80) {
+          Fault("a text off the page", t.text);
+        }
+      }
+      if (page.messageRows < 1 || page.messageRows > 3 || page.messageRow - page.messageRows < 0) {
+        Fault("message rows", std::to_string(page.messageRows));
+      }
+    }
     FormResult result{Outcome::Finished, {}};
     for (const FieldSpec& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
     for (const std::string& v : result.values) {
       if (v.find('\n') != std::string::npos || v.find('\0') != std::string::npos) Fault("value spans lines", v);
     }
     CheckAnswers(form, result);
+    nlohmann::json seen = nlohmann::json::parse(AnswersJson(form, result.values));
+    for (std::size_t i = 0; i < form.fields.size(); ++i) {
+      if (seen[form.fields[i].name] != result.values[i]) Fault("form check answers", result.values[i]);
+    }
   }
   return 0;
 }

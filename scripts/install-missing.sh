@@ -37,6 +37,8 @@ present() {
       has_tool clang++ && [[ -f "$(clang++ -print-file-name="libclang_rt.fuzzer-$(uname -m).a")" ]] ;;
     pkg-config) what="pkg-config"; has_tool pkg-config ;;
     git) what="git"; has_tool git ;;
+    npm) what="npm"; has_tool npm ;;
+    make) what="make"; has_tool make ;;
     dash) what="dash"; has_tool dash ;;
     python3) what="Python 3"; has_tool python3 ;;
     binutils) what="binutils (readelf, nm)"; has_tool readelf && has_tool nm ;;

@@ -19,7 +19,7 @@ void WipeBytes(void* data, std::size_t size);
 template <class String>
 void WipeString(String& s) {
   s.resize(s.capacity());
-  WipeBytes(s.data(), s.size());
+  WipeBytes(s.data(), s.size() * sizeof(s[0]));  // bytes, for wide strings too
   s.clear();
 }
 

@@ -12,11 +12,13 @@
 // the watcher at all, so typing and pasting run as without it.
 #include "console/posix/input_watch.h"
 
+#include "console/keys/input_wipe.h"
 #include "console/vt/input_wait.h"
+#include "console/posix/fd_wait.h"
+#include "console/posix/pipe.h"
 #include "console/posix/terminal_state.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -108,8 +110,7 @@ template <typename Condition>
 void Park(Condition mayGoOn) {
   watch.parked.store(1);
   if (!mayGoOn() && !watch.quit.load()) {
-    pollfd wake{watch.wakeRead, POLLIN, 0};
-    poll(&wake, 1, -1);
+    WaitForDescriptor(watch.wakeRead, false, -1);
   }
   DrainWake();
   watch.parked.store(0);
@@ -196,10 +197,14 @@ bool MayRead() { return watch.away.load() && RawNow() && !watch.stalled.load(); 
 // is given back), once it has had the keyboard since release `since`.
 void WatchUntilBack(unsigned since) {
   while (!watch.quit.load() && MayRead() && watch.releases.load() == since) {
-    pollfd fds[2] = {{watch.in, POLLIN, 0}, {watch.wakeRead, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents & POLLIN) DrainWake();
-    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    WaitedFd fds[2] = {{watch.in, false, false}, {watch.wakeRead, false, false}};
+    if (WaitForDescriptors(fds, 2, -1) < 0) {
+      // Anything but a signal would only come back at once: wait for a release.
+      if (errno != EINTR) watch.stalled.store(true);
+      continue;
+    }
+    if (fds[1].ready) DrainWake();
+    if (!fds[0].ready) continue;
     // Back meanwhile: the console reads these bytes itself.
     if (watch.releases.load() != since || !RawNow() || !Enter()) return;
     int raised[kMaxRaised];
@@ -220,8 +225,7 @@ void* WatchLoop(void*) {
     // moment: one back for its next key within that (an editor between two
     // keys, a paste being typed in) reads its keys itself, undisturbed.
     unsigned since = watch.releases.load();
-    pollfd wake{watch.wakeRead, POLLIN, 0};
-    if (poll(&wake, 1, kGraceMs) > 0) DrainWake();
+    if (WaitForDescriptor(watch.wakeRead, false, kGraceMs) > 0) DrainWake();
     if (watch.releases.load() != since) continue;
     WatchUntilBack(since);
   }
@@ -240,7 +244,7 @@ void ClosePipe() {
 
 // Wipes every byte held since the last wipe (typed secrets among them).
 void ForgetKept() {
-  if (watch.bytes) explicit_bzero(watch.bytes, watch.used);
+  if (watch.bytes) WipeBytes(watch.bytes, watch.used);
   watch.used = 0;
   watch.carried = watch.size = watch.scanned = watch.taken = 0;
   watch.settleCount = 0;
@@ -262,7 +266,7 @@ bool StartInputWatch(int inFd, const SignalChars& chars) {
   if (!watch.childHandlerSet) watch.childHandlerSet = pthread_atfork(nullptr, nullptr, ForgetInChild) == 0;
   if (!watch.childHandlerSet) return false;
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (!OpenNonBlockingPipe(fds)) return false;
   watch.wakeRead = fds[0];
   watch.wakeWrite = fds[1];
   // Kept for the program's life; its pages are touched only as bytes come.
@@ -343,7 +347,7 @@ void KeepUntaken() {
   if (from == 0) return;
   std::size_t left = watch.size - from;
   std::memmove(watch.bytes, watch.bytes + from, left);
-  explicit_bzero(watch.bytes + left, watch.used - left);
+  WipeBytes(watch.bytes + left, watch.used - left);
   watch.used = watch.size = left;
   watch.scanned = watch.scanned > from ? watch.scanned - from : 0;
   int kept = 0;

@@ -9,7 +9,7 @@
 // The thread runs only between TerminalOpen and TerminalClose, in the
 // process that opened the terminal, with every signal blocked (the
 // program's handlers run in its own thread, as without the watcher). It
-// calls only async-signal-safe functions (poll, read, write, kill,
+// calls only async-signal-safe functions (select, read, write, kill,
 // clock_gettime) and touches only memory set up before it started, so a
 // fork or a signal can never find it holding a lock. While the console
 // reads keys itself the watcher stands still, and it starts reading only

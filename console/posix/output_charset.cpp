@@ -14,6 +14,9 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#if MORVANE_HAVE_XLOCALE_H
+#include <xlocale.h>  // newlocale and nl_langinfo_l live here on some systems
+#endif
 
 #include <algorithm>
 #include <cctype>

@@ -31,15 +31,16 @@
 #include "console/posix/terminal.h"
 
 #include "console/vt/color_choice.h"
+#include "console/posix/fd_wait.h"
 #include "console/posix/input_watch.h"
 #include "console/posix/output_charset.h"
+#include "console/posix/pipe.h"
 #include "console/posix/terminal_state.h"
 
 #include <morvane/console_types.h>
 
 #include <fcntl.h>
 #include <limits.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -111,7 +112,7 @@ termios MakeRaw(const termios& saved) {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
-  // read() returns as soon as one byte is there; poll() does the waiting.
+  // read() returns as soon as one byte is there; WaitForDescriptors does the waiting.
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
@@ -212,7 +213,7 @@ void CloseAtExit() {
 
 void OpenWakePipe() {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;  // then signals wake poll by EINTR only
+  if (!OpenNonBlockingPipe(fds)) return;  // then signals wake the wait by EINTR only
   terminalShared.wakeRead = fds[0];
   terminalShared.wakeWrite = fds[1];
 }
@@ -278,8 +279,7 @@ void WriteAll(int fd, const char* data, std::size_t size) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{fd, POLLOUT, 0};
-      if (poll(&out, 1, kWriteStallMs) <= 0) return;
+      if (WaitForDescriptor(fd, true, kWriteStallMs) <= 0) return;
     } else {
       return;  // EIO, EPIPE: the terminal hung up; nothing more can be shown
     }
@@ -312,8 +312,7 @@ void WriteBounded(const char* data, std::size_t size) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       int left = kHandlerWriteMs - MillisecondsSince(start);
       if (left <= 0) break;
-      pollfd out{fd, POLLOUT, 0};
-      if (poll(&out, 1, left) == 0) break;
+      if (WaitForDescriptor(fd, true, left) == 0) break;
       continue;
     }
     break;  // the terminal hung up
@@ -492,21 +491,17 @@ int TerminalRead(char* buf, int size, int timeoutMs) {
   // The read itself never blocks: one stopped by SIGTTIN in the background
   // and continued by `fg` comes back at once, and the repaint follows.
   int in = t.inQuick >= 0 ? t.inQuick : t.inFd;
-  pollfd fds[2] = {{in, POLLIN, 0}, {t.wakeRead, POLLIN, 0}};
-  int ready = poll(fds, t.wakeRead >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
+  WaitedFd fds[2] = {{in, false, false}, {t.wakeRead, false, false}};
+  int ready = WaitForDescriptors(fds, 2, timeoutMs < 0 ? -1 : timeoutMs);
   if (ready < 0) return (errno == EINTR || errno == EAGAIN || errno == ENOMEM) ? 0 : -1;
-  if (t.wakeRead >= 0 && (fds[1].revents & POLLIN)) DrainWakePipe();
-  if (ready == 0) return 0;
-  short events = fds[0].revents;
-  if (events & POLLIN) {
-    ssize_t got = read(in, buf, static_cast<std::size_t>(size));
-    if (got > 0) return static_cast<int>(got);
-    if (got == 0) return -1;  // end of file
-    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-    return -1;  // EIO (hang-up) and other read errors
-  }
-  if (events & (POLLHUP | POLLERR | POLLNVAL)) return -1;
-  return 0;  // only woken by a signal
+  if (fds[1].ready) DrainWakePipe();
+  if (!fds[0].ready) return 0;  // the time ran out, or only woken by a signal
+  // Readable also at the end of the file or a hang-up: the read tells.
+  ssize_t got = read(in, buf, static_cast<std::size_t>(size));
+  if (got > 0) return static_cast<int>(got);
+  if (got == 0) return -1;  // end of file
+  if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+  return -1;  // EIO (hang-up) and other read errors
 }
 
 // While the terminal is given back (stopped, or resumed in the background)

@@ -7,11 +7,12 @@
 // the host's handler (and take the terminal back if the program goes on).
 // A signal the host ignores is left ignored.
 // Every other signal whose default action ends the process (SIGALRM,
-// SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL,
-// SIGPWR, SIGSTKFLT and the real-time signals) is taken only while it has
-// that default: restore, then die of it. A host's own handler for one of
-// these (a timer, a profiler, a notice) is left in place untouched, so that
-// it does not cost a restore and a repaint each time it runs.
+// SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, and
+// where the system has them SIGPOLL, SIGPWR, SIGSTKFLT and the real-time
+// signals) is taken only while it has that default: restore, then die of
+// it. A host's own handler for one of these (a timer, a profiler, a notice)
+// is left in place untouched, so that it does not cost a restore and a
+// repaint each time it runs.
 // SIGTSTP (Ctrl-Z): restore the terminal, stop; once continued and in the
 // foreground, raw mode and our modes again and a full repaint. Without a
 // controlling terminal no stop can happen (the kernel drops it, and no shell
@@ -66,7 +67,11 @@ constexpr FixedHook kFixedHooks[] = {
     {SIGSEGV, Kind::Ending},   {SIGABRT, Kind::Ending}, {SIGFPE, Kind::Ending},   {SIGBUS, Kind::Ending},
     {SIGILL, Kind::Ending},    {SIGTRAP, Kind::Ending}, {SIGSYS, Kind::Ending},   {SIGALRM, Kind::Quiet},
     {SIGUSR1, Kind::Quiet},    {SIGUSR2, Kind::Quiet},  {SIGPIPE, Kind::Quiet},   {SIGXCPU, Kind::Quiet},
-    {SIGXFSZ, Kind::Quiet},    {SIGVTALRM, Kind::Quiet}, {SIGPROF, Kind::Quiet},  {SIGPOLL, Kind::Quiet},
+    {SIGXFSZ, Kind::Quiet},    {SIGVTALRM, Kind::Quiet}, {SIGPROF, Kind::Quiet},
+// Each of these where the system has it.
+#ifdef SIGPOLL
+    {SIGPOLL, Kind::Quiet},
+#endif
 #ifdef SIGPWR
     {SIGPWR, Kind::Quiet},
 #endif
@@ -84,9 +89,11 @@ int hookCount = 0;
 void FillHooks() {
   if (hookCount > 0) return;
   for (const FixedHook& fixed : kFixedHooks) hooks[hookCount++] = Hook{fixed.sig, fixed.kind, {}, false};
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
   for (int sig = SIGRTMIN; sig <= SIGRTMAX && hookCount < kMaxHooks; ++sig) {
     hooks[hookCount++] = Hook{sig, Kind::Quiet, {}, false};
   }
+#endif
 }
 
 const Hook* FindHook(int sig) {

@@ -4,8 +4,8 @@
 // The handlers may run at any moment, so everything they touch is set up
 // before they are installed, the flags are volatile sig_atomic_t, and the
 // functions marked "async-signal-safe" below call nothing but write(),
-// poll(), fcntl(), open(), close(), clock_gettime(), tcsetattr(),
-// tcgetpgrp(), getpgrp() and getpid().
+// select() (or poll()), fcntl(), open(), close(), clock_gettime(),
+// tcsetattr(), tcgetpgrp(), getpgrp() and getpid().
 #pragma once
 
 #include <signal.h>

@@ -508,6 +508,14 @@ TEST_F(FormTest, TheLineMode) {
   ASSERT_TRUE(WaitExit(pty));
   EXPECT_TRUE(EndedWith(pty, "exit 1")) << "Ctrl-D cancels";
   EXPECT_EQ(pty.capturedStdout, "");
+
+  // The wait for a line ends at the timeout, with nothing typed.
+  Restart();
+  ASSERT_NO_FATAL_FAILURE(StartForm({"--line", "--timeout", "0.3", "--field", "a", "5", "A"}, ScriptOptions()));
+  ASSERT_TRUE(WaitFor(pty, [](const Pty& p) { return p.log.find("A: ") != std::string::npos; }));
+  ASSERT_TRUE(WaitExit(pty));
+  EXPECT_TRUE(EndedWith(pty, "exit 124")) << "the timeout";
+  EXPECT_EQ(pty.capturedStdout, "");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Where a form opens, without a terminal: --message and --start from the
-// command line and the form file, their mistakes, and the moves and the
-// asking order they make.
+// command line and the form file, their mistakes, and the moves they make.
 #include "form_opening.h"
 
 #include "parse_form.h"
@@ -56,7 +55,7 @@ TEST(FormOpening, MistakesAreNamed) {
 
 // The editor opens in the first field that is not read-only and passes
 // read-only ones by: one move for each other field before the start.
-TEST(FormOpening, MovesAndAskingOrderLeadToTheStartField) {
+TEST(FormOpening, MovesLeadToTheStartField) {
   FormSpec form;
   for (const char* name : {"r", "a", "s", "b", "c"}) {
     FieldSpec f;
@@ -67,17 +66,10 @@ TEST(FormOpening, MovesAndAskingOrderLeadToTheStartField) {
   struct Case {
     const char* start;
     int moves;
-    std::vector<std::size_t> order;
-  } cases[] = {
-      {"", 0, {0, 1, 2, 3, 4}},
-      {"a", 0, {1, 0, 2, 3, 4}},
-      {"b", 1, {3, 0, 1, 2, 4}},
-      {"c", 2, {4, 0, 1, 2, 3}},
-  };
+  } cases[] = {{"", 0}, {"a", 0}, {"b", 1}, {"c", 2}};
   for (const Case& c : cases) {
     form.startField = c.start;
     EXPECT_EQ(MovesToStartField(form), c.moves) << c.start;
-    EXPECT_EQ(LineAskingOrder(form), c.order) << c.start;
   }
 }
 

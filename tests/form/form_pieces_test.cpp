@@ -10,6 +10,8 @@
 #include "spec_file.h"
 #include "validate.h"
 
+#include "form_test_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,19 +20,6 @@
 
 namespace morvane::form {
 namespace {
-
-// Parses `args` (without the program's name) and applies the field options.
-bool Parse(std::vector<std::string> args, FormSpec& form, std::string& error) {
-  args.insert(args.begin(), "morvane-form");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  CommandLine cl;
-  if (!ParseCommandLine(static_cast<int>(argv.size()), argv.data(), cl, error)) return false;
-  form = cl.form;
-  if (!ApplyFieldOptions(cl.fieldOptions, form, error)) return false;
-  ShapeTemplateValues(form);
-  return ValidateForm(form, true, error);
-}
 
 TEST(FormCommandLine, FieldsAndTheOptionsThatNameThem) {
   setenv("MORVANE_TEST_SECRET", "4321", 1);
@@ -173,14 +162,6 @@ TEST(FormSpecFile, ErrorsNameTheFieldAndTheKey) {
   }
 }
 
-FieldSpec Field(std::string name, int length, std::string label) {
-  FieldSpec f;
-  f.name = std::move(name);
-  f.length = length;
-  f.label = std::move(label);
-  return f;
-}
-
 TEST(FormLayout, LabelsRightAlignedLeftOfOneColumnOfFields) {
   FormSpec form;
   form.title = "Title";
@@ -207,8 +188,8 @@ TEST(FormLayout, LabelsRightAlignedLeftOfOneColumnOfFields) {
 }
 
 // On a terminal shorter than the page the message line and the key hint
-// come up to its last rows, as far as the fields leave room; fields placed by
-// row keep the page's rows.
+// come up to its last rows, as far as the fields leave room; a field placed
+// on those rows keeps them a row further down.
 TEST(FormLayout, TheKeyHintIsOnAShorterTerminalsLastRow) {
   struct Case {
     int fields;
@@ -218,7 +199,7 @@ TEST(FormLayout, TheKeyHintIsOnAShorterTerminalsLastRow) {
   };
   for (Case c : {Case{3, false, 25, 25}, Case{3, false, 40, 25}, Case{3, false, 24, 24},
                  Case{3, false, 12, 12}, Case{3, false, 5, 8}, Case{15, false, 12, 20},
-                 Case{3, true, 12, 25}}) {
+                 Case{3, true, 12, 12}, Case{3, true, 11, 12}}) {
     FormSpec form;
     for (int i = 0; i < c.fields; ++i) form.fields.push_back(Field("f" + std::to_string(i), 5, "x"));
     if (c.placed) {
@@ -294,9 +275,11 @@ TEST(FormLayout, AFormThatDoesNotFitSaysHowManyFieldsFit) {
   EXPECT_FALSE(LayOut(form, true, page, error));
   EXPECT_NE(error.find("rows 24 and 25 hold the message line and the key hint"), std::string::npos) << error;
 
-  form.fields = {Field("wide", 70, std::string(20, 'L'))};
+  form.fields = {Field("wide", 70, "W")};
+  form.fields[0].row = 5;
+  form.fields[0].col = 20;
   EXPECT_FALSE(LayOut(form, true, page, error));
-  EXPECT_NE(error.find("field \"wide\" (70 cells from column 23) runs past column 80"), std::string::npos)
+  EXPECT_NE(error.find("field \"wide\" (70 cells from column 20) runs past column 80"), std::string::npos)
       << error;
 }
 

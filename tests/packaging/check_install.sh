@@ -6,9 +6,10 @@
 #     the other kind of library (static or shared) and installed into a
 #     second: in each, the installed files, the shared library's soname and
 #     exports, the versions the header, the CMake package and morvane.pc
-#     give; the address card example and a UTF-8 host through
-#     find_package(morvane); a one-file host (strict warnings as errors) and
-#     the UTF-8 host through pkg-config, with and without --static;
+#     give; the threads both name; the address card example and a UTF-8
+#     host through find_package(morvane); a one-file host (strict warnings
+#     as errors) and the UTF-8 host through pkg-config, with and without
+#     --static;
 #   - the source as a subproject of a host that installs its own exported
 #     targets (tests/packaging/subproject_host): through add_subdirectory with
 #     the static library inside the host's shared library, and through
@@ -247,6 +248,32 @@ check_form() {
   expect_output "$kind: a usage error is status 2" "$status" "2"
 }
 
+# The input watcher is a thread: the package names the system's threads, so
+# that a host that links the static library gets them with no -pthread of
+# its own (a C library that keeps its threads apart, as glibc before 2.34
+# and FreeBSD do, fails the link without). The one-file and UTF-8 hosts
+# are linked with only what pkg-config gives, the card with only what
+# find_package gives.
+check_threads() {
+  local kind=$1 config=$2 pc=$3 targets threads='(^| )(-pthread|-lpthread)( |$)'
+  grep -q 'find_dependency(Threads)' "$config" || fail "$kind: morvane-config.cmake does not find Threads"
+  targets=$(find "$(dirname "$config")" -name 'morvane-targets.cmake' -print -quit)
+  if [[ $kind == static ]] && ! grep -q 'INTERFACE_LINK_LIBRARIES.*Threads::Threads' "$targets"; then
+    fail "$kind: morvane::morvane does not link Threads::Threads"
+  fi
+  grep -Eq "$threads" <<<"$(pkg-config --static --libs morvane)" ||
+    fail "$kind: pkg-config --static --libs morvane names no threads"
+  if [[ $kind == static ]]; then
+    # Nothing but the static library is there, so a plain --libs must do.
+    grep -Eq "$threads" <<<"$(pkg-config --libs morvane)" || fail "$kind: pkg-config --libs morvane names no threads"
+  else
+    grep -Eq "^Libs\.private:.*$threads" "$pc" || fail "$kind: morvane.pc has no threads in Libs.private"
+    if grep -Eq "$threads" <<<"$(pkg-config --libs morvane)"; then
+      fail "$kind: pkg-config --libs morvane passes threads the shared library links itself"
+    fi
+  fi
+}
+
 # Everything a host can do with the package installed in $work/$1; $2 are the
 # hosts' compile and link flags.
 check_package() {
@@ -286,6 +313,7 @@ check_package() {
     "$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$(dirname "$config")/morvane-config-version.cmake")" \
     "$version"
   expect_output "$kind: pkg-config version" "$(pkg-config --modversion morvane)" "$version"
+  check_threads "$kind" "$config" "$pc"
 
   # The address card, a separate project using find_package.
   "$cmake" -S "$source_dir/examples/address_card" -B "$work/card-$kind" \

@@ -91,7 +91,8 @@ FormCheckVerdict ReadFormCheckLine(const FormSpec& form, bool passed, const std:
 }
 
 FormCheckVerdict RunFormCheck(const FormSpec& form, const std::vector<std::string>& values) {
-  CheckOutcome outcome = RunCheck(form.formCheck, "", AnswersJson(form, values), form.checkTimeoutSeconds);
+  CheckOutcome outcome = RunCheck(form.formCheck, "", AnswersJson(form, values),
+                                  CheckClock::now() + std::chrono::milliseconds(Milliseconds(form.checkTimeoutSeconds)));
   return ReadFormCheckLine(form, outcome.passed, outcome.message);
 }
 

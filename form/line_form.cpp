@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "line_form.h"
 
+#include "choice_fields.h"
 #include "cross_checks.h"
+#include "ending_signals.h"
 #include "field_checks.h"
 #include "file_io.h"
+#include "form_opening.h"
+#include "line_terminal.h"
 #include "text_rules.h"
 #include "wrapped_text.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/select.h>
 #include <sys/time.h>
 #include <termios.h>
@@ -27,30 +30,6 @@ namespace morvane::form {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The terminal as found, put back by the handlers while echo is off.
-termios found{};
-volatile sig_atomic_t echoOff = 0;
-int lineTty = -1;
-
-void RestoreEcho() {
-  if (echoOff) tcsetattr(lineTty, TCSANOW, &found);
-}
-
-void OnEndingWhileHidden(int sig) {
-  KillRunningCheck();
-  RestoreEcho();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void SetEcho(bool on) {
-  termios quiet = found;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  quiet.c_lflag |= ECHONL;  // the line still ends visibly
-  echoOff = on ? 0 : 1;
-  tcsetattr(lineTty, TCSANOW, on ? &found : &quiet);
-}
 
 void Write(int fd, const std::string& text) { WriteAll(fd, text); }
 
@@ -73,10 +52,17 @@ int WaitReadable(int fd, int timeoutMs) {
   return select(fd + 1, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit);
 }
 
-// Reads one line (without its newline) before `deadline`, if any.
-Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& line) {
-  line.clear();
+// Reads one line (without its newline) before `deadline`, if any. Bytes
+// read past the line's end stay in `pending` for the next one.
+Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& pending, std::string& line) {
   for (;;) {
+    std::size_t end = pending.find('\n');
+    if (end != std::string::npos) {
+      line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return Read::Line;
+    }
     int wait = -1;
     if (deadline) {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
@@ -91,13 +77,15 @@ Read ReadLine(int fd, std::optional<Clock::time_point> deadline, std::string& li
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) return Read::Lost;
-    if (n == 0) return line.empty() ? Read::End : Read::Line;  // Ctrl-D ends a started line too
-    line.append(buf, static_cast<std::size_t>(n));
-    if (!line.empty() && line.back() == '\n') {
-      line.pop_back();
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (n == 0) {
+      // End of input: Ctrl-D, or a terminal that hung up.
+      if (TerminalGone(fd)) return Read::Lost;
+      if (pending.empty()) return Read::End;
+      line.swap(pending);  // Ctrl-D ends a started line too
+      pending.clear();
       return Read::Line;
     }
+    pending.append(buf, static_cast<std::size_t>(n));
   }
 }
 
@@ -139,6 +127,7 @@ bool ClassTakes(FieldClass c, const std::string& text) {
 std::string Prompt(const FieldSpec& f, const std::string& shown) {
   std::string prompt = f.label.empty() ? f.name : f.label;
   if (!f.pattern.empty()) prompt += " (" + f.pattern + ")";
+  if (!f.choices.empty()) prompt += " (" + ChoicesShown(f) + ")";
   if (f.hidden && !shown.empty()) {
     prompt += " [unchanged if empty]";
   } else if (!shown.empty()) {
@@ -165,8 +154,9 @@ std::optional<std::size_t> SamePartnerDiffering(const FormSpec& form, const std:
 std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer) {
   std::string problem = TextProblem(answer, utf8);
   if (!problem.empty()) return "The answer " + problem + ".";
+  if (!f.choices.empty()) return ChoiceAnswerProblem(f, answer);
   if (f.upper) answer = Upper(answer, utf8);
-  if ((f.hidden || !f.pattern.empty()) && !IsAscii(answer)) return "Only ASCII characters here.";
+  if (!f.pattern.empty() && !IsAscii(answer)) return "Only ASCII characters here.";
   if (!f.pattern.empty()) {
     std::optional<std::string> shaped = InTemplateShape(f.pattern, f.length, answer);
     if (!shaped) return "The answer does not fit the template " + f.pattern + ".";
@@ -181,9 +171,7 @@ std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer
 }
 
 void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result) {
-  lineTty = ttyFd;
-  tcgetattr(ttyFd, &found);
-  for (int sig : {SIGINT, SIGTERM, SIGQUIT}) signal(sig, OnEndingWhileHidden);
+  TakeLineTerminal(ttyFd);
   std::optional<Clock::time_point> deadline;
   if (form.timeoutSeconds > 0) {
     deadline = Clock::now() + std::chrono::milliseconds(Milliseconds(form.timeoutSeconds));
@@ -193,7 +181,10 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
   for (const FieldSpec& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
   if (!form.title.empty()) Write(ttyFd, form.title + "\n");
   for (const std::string& row : WrapParagraph(form.text, utf8, 78)) Write(ttyFd, row + "\n");
+  if (!form.message.empty()) Write(ttyFd, MessageLine(form.message, utf8, 200) + "\n");
   result.outcome = Outcome::Finished;
+  std::string pending;  // typed past the last answer's end
+
   std::vector<bool> answered(form.fields.size(), false);
 
   // Asks field i until its answer passes: kEnded when the form ended,
@@ -211,11 +202,12 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
     for (;;) {
       // Echo goes off before the prompt shows: what the user types once it
       // is there is never echoed, however quickly it comes.
-      if (f.hidden) SetEcho(false);
-      Write(ttyFd, Prompt(f, result.values[i]));
+      if (f.hidden) SetLineEcho(false);
+      ShowPrompt(Prompt(f, result.values[i]));
       std::string answer;
-      Read got = ReadLine(ttyFd, deadline, answer);
-      if (f.hidden) SetEcho(true);
+      Read got = ReadLine(ttyFd, deadline, pending, answer);
+      SetResumePrompt({});
+      if (f.hidden) SetLineEcho(true);
       if (got != Read::Line) {
         Write(ttyFd, "\n");
         result.outcome = got == Read::End ? Outcome::Cancelled : got == Read::Lost ? Outcome::InputLost : Outcome::TimedOut;
@@ -226,8 +218,12 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
       value = TrimmedValue(f, value);
       if (problem.empty() && regexes[i] && !RegexMatches(*regexes[i], value)) problem = f.match->message;
       if (problem.empty() && !f.check.empty()) {
-        CheckOutcome outcome = RunCheck(f.check, f.name, value, form.checkTimeoutSeconds);
-        if (!outcome.passed) problem = outcome.message;
+        CheckVerdict verdict = CheckField(f, value, form.checkTimeoutSeconds, deadline, problem);
+        if (verdict == CheckVerdict::OutOfTime) {
+          Write(ttyFd, "\n");
+          result.outcome = Outcome::TimedOut;
+          return kEnded;
+        }
       }
       if (problem.empty()) {
         result.values[i] = value;
@@ -258,6 +254,8 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
       }
     }
   };
+  // The --start field first, then the others in their order.
+  if (!form.startField.empty()) ask(StartFieldIndex(form));
   askUnanswered();
   // The form check on the whole form: the field it names is asked again
   // (every field when it names none it could), until it passes.
@@ -272,7 +270,7 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
     askUnanswered();
   }
   tcflush(ttyFd, TCIFLUSH);
-  for (int sig : {SIGINT, SIGTERM, SIGQUIT}) signal(sig, SIG_DFL);
+  GiveBackLineTerminal();
 }
 
 }  // namespace morvane::form

@@ -77,8 +77,9 @@ struct Figures {
   std::optional<double> idleWakeupsPerSecond;
   std::size_t idleBytes = 0;
 
-  std::optional<std::uint64_t> peakResidentKiB;
+  std::optional<std::uint64_t> peakResidentKiB;  // the process's: all its threads
   std::vector<ResidentPart> residentParts;  // at the results page
+  std::optional<std::uint64_t> threads;     // how many it has there
 };
 
 struct ScenarioOptions {

@@ -39,6 +39,9 @@
 #ifndef MORVANE_BUSY_HOST_PATH
 #define MORVANE_BUSY_HOST_PATH ""
 #endif
+#ifndef MORVANE_PREVIOUS_PATH
+#define MORVANE_PREVIOUS_PATH ""
+#endif
 #ifndef MORVANE_NOTES_PATH
 #define MORVANE_NOTES_PATH ""
 #endif
@@ -54,7 +57,7 @@ struct Options {
   std::string notes = MORVANE_NOTES_PATH;
   std::string form = MORVANE_FORM_PATH;
   int formRuns = 15;
-  std::string previous;      // the previous release's demo; none unless given
+  std::string previous;      // the previous release's demo; see PreviousByDefault
   std::string previousHost;  // empty: the busy host beside `previous`, if there
   std::string host = MORVANE_BUSY_HOST_PATH;
   int ctrlCRuns = 5;
@@ -75,10 +78,11 @@ constexpr const char* kUsage =
     "  --form-runs N  sessions per form tool (default 15)\n"
     "  --previous PATH\n"
     "                 the previous release's demonstration, measured beside this one;\n"
-    "                 'none' (the default) to skip it. Build it from this repository's\n"
-    "                 history first: scripts/build-previous-demo.sh [COMMIT [OUTDIR]]\n"
-    "                 (COMMIT: the one in bench/previous_release; OUTDIR:\n"
-    "                 build/previous-release), then give OUTDIR/morvane-demo\n"
+    "                 'none' to skip it. Default: the one the build target\n"
+    "                 morvane-previous-demo makes from this repository's history (the\n"
+    "                 commit in bench/previous_release), if it has been built; by hand:\n"
+    "                 scripts/build-previous-demo.sh [COMMIT [OUTDIR]], then give\n"
+    "                 OUTDIR/morvane-demo\n"
     "  --host PATH    morvane-busy-host, typed Ctrl-C while it works (default: the one\n"
     "                 built with this); 'none' to skip the Ctrl-C step\n"
     "  --previous-host PATH\n"
@@ -89,6 +93,8 @@ constexpr const char* kUsage =
     "  --idle S       idle seconds measured (default 3)\n"
     "  --paste N      characters in the paste (default 20000)\n"
     "  --limit-keys N letters typed at the limit (default 25 times --keys)\n"
+    "  --memory-runs N  sessions of each program whose peak memory counts, the measured\n"
+    "                 one among them (default 7); the page shows their median\n"
     "  --dump         also print every byte the keys caused, escaped\n";
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -115,6 +121,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (arg == "--keys") o.scenario.keySamples = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--idle") o.scenario.idleSeconds = std::max(0.1, std::atof(value().c_str()));
     else if (arg == "--paste") o.scenario.pasteLength = std::strtoul(value().c_str(), nullptr, 10);
+    else if (arg == "--memory-runs") o.scenario.memorySessions = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--limit-keys") o.limitKeys = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--dump") o.dump = true;
     else if (arg == "--help" || arg == "-h") {
@@ -187,6 +194,13 @@ std::string SelfPath() {
   return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
+// The previous release's demo where the build has made it (the target
+// morvane-previous-demo), else none.
+std::string PreviousByDefault() {
+  std::string built = MORVANE_PREVIOUS_PATH;
+  return !built.empty() && access(built.c_str(), X_OK) == 0 ? built : std::string("none");
+}
+
 // The folder part of a path ("." for none).
 std::string FolderOf(const std::string& path) {
   auto slash = path.rfind('/');
@@ -215,6 +229,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--echo-child") return EchoChild();
   Options o;
   if (!ParseOptions(argc, argv, o)) return 2;
+  if (o.previous.empty()) o.previous = PreviousByDefault();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGHUP, OnSignal);
@@ -226,8 +241,8 @@ int main(int argc, char** argv) {
   bool previousWanted = !Skipped(o.previous);
   // The page names the commands as anyone runs them from the tree's top,
   // whatever paths this run was given.
-  in.command = previousWanted ? "scripts/build-previous-demo.sh && build/bin/morvane-measure --previous "
-                                "build/previous-release/morvane-demo --write docs/performance.md"
+  in.command = previousWanted ? "cmake --preset dev && cmake --build --preset dev --target morvane-measure morvane-previous-demo && "
+                                "build/bin/morvane-measure --write docs/performance.md"
                               : "build/bin/morvane-measure --write docs/performance.md";
   std::vector<std::string> programs{Skipped(o.demo) ? std::string() : o.demo,
                                     previousWanted ? o.previous : std::string(),
@@ -254,6 +269,7 @@ int main(int argc, char** argv) {
     if (!in.demoMixedPaste.ran) std::cerr << "morvane-demo --utf8: " << in.demoMixedPaste.error << "\n";
   }
   in.echoFloorMs = MeasureEchoFloor(SelfPath(), {"--echo-child"}, o.scenario.keySamples);
+  in.memoryFloorKiB = MeasureMemoryFloorKiB(o.scenario.memorySessions);
   if (!Skipped(o.host)) {
     std::string previousHost = o.previousHost;
     if (previousHost.empty() && previousWanted) {

@@ -3,6 +3,7 @@
 // the headless key rate.
 #include "report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -65,6 +66,16 @@ std::string BytesRange(const KeyFigures& k) {
   if (k.samples == 0) return "";
   if (k.minBytes == k.maxBytes) return "";
   return " (" + std::to_string(k.minBytes) + "–" + std::to_string(k.maxBytes) + ")";
+}
+
+// " (1.93–2.11)": the least and the most peak memory of a program's
+// sessions, in MiB; nothing for a single one or none.
+std::string MemoryRange(const Figures& f) {
+  if (!f.ran || f.peakResidentRunsKiB.size() < 2) return "";
+  auto [least, most] = std::minmax_element(f.peakResidentRunsKiB.begin(), f.peakResidentRunsKiB.end());
+  if (*least == *most) return "";
+  return " (" + Number(static_cast<double>(*least) / 1024, 2) + "–" + Number(static_cast<double>(*most) / 1024, 2) +
+         ")";
 }
 
 // The per-key figures behind a "bytes per typed character" row of `f`.
@@ -248,7 +259,8 @@ std::vector<Row> Rows(const ReportInput& in) {
   wakeRow.met = AtMost(wakeRow.demo, 0.0);
   add(wakeRow);
 
-  Row rss = Each(in, "peak resident memory, MiB",
+  Row rss = Each(in, "peak resident memory, MiB (median of " + std::to_string(in.options.memorySessions) +
+                         (in.options.memorySessions == 1 ? " session)" : " sessions)"),
                  [](const Figures& f) -> std::optional<double> {
                    if (!f.ran || !f.peakResidentKiB) return std::nullopt;
                    return static_cast<double>(*f.peakResidentKiB) / 1024;
@@ -272,6 +284,11 @@ void AppendTable(std::string& out, const ReportInput& in) {
     std::string demo = Number(row.demo, row.decimals);
     std::string before = Number(row.previous, row.decimals);
     std::string peer = Number(row.peer, row.decimals);
+    if (row.figure.find("peak resident memory") != std::string::npos) {
+      demo += MemoryRange(in.demo);
+      if (in.previous) before += MemoryRange(*in.previous);
+      peer += MemoryRange(in.peer);
+    }
     if (row.figure.find("bytes per typed") != std::string::npos) {
       if (row.demo) demo += BytesRange(KeysBehind(row.figure, in.demo));
       if (row.previous) before += BytesRange(KeysBehind(row.figure, *in.previous));
@@ -394,7 +411,12 @@ void AppendMethod(std::string& out, const ReportInput& in) {
   out += "- **Peak resident memory**: `VmHWM` of `/proc/<pid>/status`: the whole process's, whose "
          "threads share one address space, so every thread's stack and heap (the input watcher's "
          "among them) are in it; read at the results page" + threads +
-         ", just before the program ends.\n";
+         ", just before the program ends. The figure is the median over " +
+         std::to_string(o.memorySessions) + (o.memorySessions == 1 ? " session" : " sessions") +
+         " of each program, the least and the most in brackets: the measured session and sessions "
+         "started afresh, the programs in turn, each painted, given the paste and Esc. Where the "
+         "shared libraries are loaded changes with every start, and with it how many of their "
+         "pages the kernel maps in beside the ones the program touches.\n";
   out += "- **Headless**: `morvane-bench` (Google Benchmark) runs `EditFields` over the demo's "
          "field table on the headless console, with no terminal.\n";
   if (in.demo.ran || in.peer.ran) {
@@ -528,6 +550,12 @@ std::string FormatReport(const ReportInput& in) {
     out += "\nTyping at the limit, the same raw echo answers in " + Number(in.echoLimit->medianLatencyUs, 1) +
            " µs (median) and spends " + Number(in.echoLimit->cpuUsPerKey, 1) +
            " µs of CPU per key: what a program costs at the least on this machine.\n";
+  }
+  if (in.memoryFloorKiB) {
+    out += "\nA program that only waits (`sleep`) peaks at " + Number(*in.memoryFloorKiB / 1024, 2) +
+           " MiB of resident memory here (median of " + std::to_string(in.options.memorySessions) +
+           (in.options.memorySessions == 1 ? " start" : " starts") +
+           "): little more than the C library and the loader, what any program costs at the least on this machine.\n";
   }
   if (in.ctrlC && !in.ctrlC->ms.empty()) {
     out += "\nCtrl-C while working, to the end by SIGINT, run by run, ms: " + RunTimes(*in.ctrlC);

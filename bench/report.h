@@ -31,6 +31,7 @@ struct ReportInput {
   std::string notes;     // hand-written notes appended as they are
   std::optional<double> echoFloorMs;  // a raw echo's key-to-byte time
   std::optional<LimitFigures> echoLimit;  // the raw echo typed at the limit
+  std::optional<double> memoryFloorKiB;   // `sleep`'s peak memory
   ScenarioOptions options;
   std::optional<FormComparison> forms;  // morvane-form beside dialog and whiptail
   // Ctrl-C while morvane-busy-host works, on this library and on the

@@ -303,6 +303,31 @@ void MeasureKittyEsc(const std::string& program, Figures& figures) {
   EndSession(subject.session, Millis(2000));
 }
 
+// Peak memory in sessions of their own, the programs in turn, session by
+// session: the first paint, the paste and Esc, the steps that use the most,
+// then VmHWM at the results page. One session is not enough: where the
+// system puts the shared libraries changes with every start, and with it
+// how many of their pages the kernel maps in beside the ones touched.
+void MeasurePeakInFreshSessions(std::vector<Subject*>& live, const ScenarioOptions& options) {
+  for (int run = 1; run < options.memorySessions; ++run) {
+    for (Subject* s : live) {
+      Subject fresh;
+      if (!StartAndPaint(fresh, s->program)) continue;
+      MeasurePaste(fresh.session, options.pasteLength, fresh.figures);
+      MeasureEsc(fresh.session, fresh.figures);
+      auto peak = ReadPeakResidentKiB(fresh.session.pid);
+      if (fresh.figures.escShowedResults && peak) s->figures.peakResidentRunsKiB.push_back(*peak);
+      WriteAll(fresh.session, "x", kStepLimit);
+      EndSession(fresh.session, Millis(2000));
+    }
+  }
+  for (Subject* s : live) {
+    if (auto median = Median(s->figures.peakResidentRunsKiB)) {
+      s->figures.peakResidentKiB = static_cast<std::uint64_t>(*median + 0.5);
+    }
+  }
+}
+
 // Starts the program on a terminal of `rows` x `cols` and reads its first
 // paint. False if it never painted.
 bool StartAndPaint(Subject& subject, const std::string& program, int rows, int cols) {
@@ -389,13 +414,14 @@ std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
   for (Subject* s : live) MeasureIdle(s->session, options.idleSeconds, s->figures);
   for (Subject* s : live) {
     MeasureEsc(s->session, s->figures);
-    s->figures.peakResidentKiB = ReadPeakResidentKiB(s->session.pid);
+    if (auto peak = ReadPeakResidentKiB(s->session.pid)) s->figures.peakResidentRunsKiB.push_back(*peak);
     s->figures.residentParts = ReadResidentByMapping(s->session.pid);
     s->figures.threads = ReadThreadCount(s->session.pid);
     WriteAll(s->session, "x", kStepLimit);  // "Press any key to continue"
     s->figures.ran = true;
   }
   for (Subject* s : live) EndSession(s->session, Millis(2000));
+  MeasurePeakInFreshSessions(live, options);
   if (!live.empty() && live.front() == &subjects.front()) {
     MeasureKittyEsc(programs.front(), subjects.front().figures);
     for (auto [rows, cols] : kSmallerTerminals) {
@@ -425,6 +451,19 @@ std::optional<double> MeasureEchoFloor(const std::string& echoProgram,
   EndSession(session, Millis(0));
   if (latencies.empty()) return std::nullopt;
   return Median(latencies);
+}
+
+std::optional<double> MeasureMemoryFloorKiB(int sessions) {
+  std::vector<std::uint64_t> peaks;
+  for (int run = 0; run < sessions; ++run) {
+    PtySession session;
+    if (!StartOnPty(session, "/bin/sleep", {"60"}, kRows, kCols, "xterm-256color", nullptr)) break;
+    // Long enough for it to be loaded and asleep.
+    ReadUntilQuiet(session, Millis(100), Millis(100));
+    if (auto peak = ReadPeakResidentKiB(session.pid)) peaks.push_back(*peak);
+    EndSession(session, Millis(0));
+  }
+  return Median(peaks);
 }
 
 }  // namespace morvane::bench

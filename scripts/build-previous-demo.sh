@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Builds the demonstration of an earlier release from this repository's own
 # history, for the measuring program to run beside the current one
-# (morvane-measure --previous OUTDIR/morvane-demo). COMMIT defaults to the
-# one named in bench/previous_release; OUTDIR to build/previous-release.
+# (morvane-measure --previous OUTDIR/morvane-demo; the build target
+# morvane-previous-demo runs this script into the build folder, where the
+# measuring program looks by default). COMMIT defaults to the one named in
+# bench/previous_release (also when given empty); OUTDIR to
+# build/previous-release.
 # The commit's tree is taken out with git archive into a temporary folder
 # and built there by its own CMake; this tree's bench/busy_host.cpp is built
 # on that release's library beside it (OUTDIR/morvane-busy-host, for the
@@ -31,7 +34,10 @@ echo "building the demonstration of $short ..." >&2
 cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORVANE_BUILD_DEMO=ON -DMORVANE_BUILD_FORM=OFF \
   -DCMAKE_PROJECT_morvane_INCLUDE="$root/bench/previous_host.cmake" >/dev/null
-cmake --build "$work/build" --target morvane-demo morvane-busy-host -j 8
+# A build of its own, also when a build of this tree runs the script (the
+# target morvane-previous-demo): not a part of that one's job server.
+env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+  cmake --build "$work/build" --target morvane-demo morvane-busy-host -j "$(nproc 2>/dev/null || echo 4)"
 
 mkdir -p "$outdir"
 cp "$work/build/bin/morvane-demo" "$work/build/bin/morvane-busy-host" "$outdir/"

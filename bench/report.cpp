@@ -246,7 +246,8 @@ std::vector<Row> Rows(const ReportInput& in) {
                          WorstCtrlC(in.ctrlC), 2, "≤ 50");
     ctrlC.previous = WorstCtrlC(in.previousCtrlC);
     // Every run must have ended so: one that did not has no time to show.
-    ctrlC.met = in.ctrlC->ms.size() == static_cast<std::size_t>(in.ctrlC->runs) && AtMost(ctrlC.demo, 50.0);
+    bool everyRunEnded = in.ctrlC->ms.size() == static_cast<std::size_t>(in.ctrlC->runs);
+    ctrlC.met = everyRunEnded && AtMost(ctrlC.demo, 50.0).value_or(false);
     add(ctrlC);
   }
 

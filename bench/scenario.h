@@ -77,8 +77,13 @@ struct Figures {
   std::optional<double> idleWakeupsPerSecond;
   std::size_t idleBytes = 0;
 
+  // The process's, all its threads: the median of the sessions below.
   std::optional<std::uint64_t> peakResidentKiB;
+  // Each session's, at the results page: the measured one's, then those
+  // of the sessions started afresh for it alone.
+  std::vector<std::uint64_t> peakResidentRunsKiB;
   std::vector<ResidentPart> residentParts;  // at the results page
+  std::optional<std::uint64_t> threads;     // how many it has there
 };
 
 struct ScenarioOptions {
@@ -86,6 +91,9 @@ struct ScenarioOptions {
   std::size_t pasteLength = 20000;
   double idleSeconds = 3.0;
   int limitKeys = 1000;  // letters typed at the limit
+  // Sessions whose peak memory counts, the measured one among them; the
+  // others are started afresh, painted, given the paste and Esc.
+  int memorySessions = 7;
   // The raw echo program typed at along with the others at the limit.
   std::string echoProgram;
   std::vector<std::string> echoArgs;
@@ -115,5 +123,10 @@ std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
 // reading it back from a program that only echoes its input in raw mode.
 std::optional<double> MeasureEchoFloor(const std::string& echoProgram,
                                        const std::vector<std::string>& args, int samples);
+
+// For scale: the peak memory, in KiB, of a program that only waits
+// (`sleep`), each start on a pseudo-terminal like the others'; the median
+// of `sessions` starts.
+std::optional<double> MeasureMemoryFloorKiB(int sessions);
 
 }  // namespace morvane::bench

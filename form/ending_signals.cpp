@@ -36,19 +36,29 @@ bool TerminalGone(int fd) {
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
-void EndBySignal(int sig) {
+namespace {
+
+void DefaultAndRaise(int sig) {
   KillRunningCheck();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(sig, &dfl, nullptr);
+  raise(sig);
+}
+
+}  // namespace
+
+void EndBySignal(int sig) {
   // Held back while its handler runs: let through, it ends the program now.
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, sig);
+  DefaultAndRaise(sig);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(sig);
 }
+
+void EndBySignalOnReturn(int sig) { DefaultAndRaise(sig); }
 
 void EndInputLost() {
   KillRunningCheck();
@@ -61,6 +71,11 @@ void EndInputLost() {
 void EndOnHangUp(int fd) {
   if (TerminalGone(fd)) EndInputLost();
   EndBySignal(SIGHUP);
+}
+
+void EndOnHangUpOnReturn(int fd) {
+  if (TerminalGone(fd)) EndInputLost();
+  EndBySignalOnReturn(SIGHUP);
 }
 
 }  // namespace morvane::form

@@ -27,6 +27,11 @@ bool TerminalGone(int fd);
 // action would, at once.
 void EndBySignal(int sig);
 
+// The same for a handler the console calls: the signal goes back to its
+// default and is raised while still held back, so that it ends the program
+// once the handler returns, after the console has given the terminal back.
+void EndBySignalOnReturn(int sig);
+
 // Says "the terminal was lost" on standard error and exits with status 4.
 [[noreturn]] void EndInputLost();
 
@@ -34,5 +39,6 @@ void EndBySignal(int sig);
 // (a `kill -HUP` with the terminal still there) the program ends by SIGHUP
 // like any other signal.
 void EndOnHangUp(int fd);
+void EndOnHangUpOnReturn(int fd);
 
 }  // namespace morvane::form

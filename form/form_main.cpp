@@ -82,15 +82,17 @@ bool WantsLineMode(const FormSpec& form) {
 int formTty = -1;
 
 // A hang-up that took the terminal with it ends the form with its own
-// status; one sent with `kill` ends it by the signal. The console has put
-// the terminal back before this runs.
+// status; one sent with `kill` ends it by the signal.
 void OnHangUp(int) { EndOnHangUp(formTty); }
 
 // Ctrl-C, Ctrl-\ and SIGTERM end the form by their signal, as for any
-// command; a check still running goes with it. The console has put the
-// terminal back before this runs (it calls the handlers installed before
-// it opened).
-void OnEnding(int sig) { EndBySignal(sig); }
+// command; a check still running goes with it. The console calls these
+// handlers (installed before it opened) with the terminal still raw and
+// silent (consoleSettings.hostHandlersKeepTerminal), so nothing typed
+// meanwhile is echoed; the signal ends the program as the handler returns,
+// once the console has given the terminal back.
+void OnEnding(int sig) { EndBySignalOnReturn(sig); }
+void OnScreenHangUp(int) { EndOnHangUpOnReturn(formTty); }
 
 // A hidden field's text must never reach a core file (Ctrl-\ dumps one
 // where the limit allows): none for this command, nor for its checks, which
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
   FormResult result;
   if (!lineMode) {
     for (int sig : {SIGINT, SIGQUIT, SIGTERM}) signal(sig, OnEnding);
+    signal(SIGHUP, OnScreenHangUp);
   }
   if (lineMode) {
     RunLineForm(form, tty, utf8, result);

@@ -182,6 +182,9 @@ void TakeDownThePage(int ttyFd) {
 bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8, FormResult& result,
                    std::string& error) {
   if (utf8) SetTextMode(TextMode::Utf8);
+  // The command's handlers of the ending signals let the signal end the
+  // program as they return, so they may run with the terminal raw.
+  consoleSettings.hostHandlersKeepTerminal = true;
   if (!OpenConsoleOn(ttyFd, &error)) return false;
   DrawPage(page);
   FieldTable table = BuildTable(form, page);

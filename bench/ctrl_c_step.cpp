@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Timing Ctrl-C typed while a host works four seconds after a key.
 #include "ctrl_c_step.h"
 
 #include "median.h"

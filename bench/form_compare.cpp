@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// morvane-form beside dialog and whiptail, with the same fields, and a floor.
 #include "form_compare.h"
 
 #include "median.h"

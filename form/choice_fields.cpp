@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Choice fields: their options shaped, checked and given to the editor.
 #include "choice_fields.h"
 
 #include "text_rules.h"

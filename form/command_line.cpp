@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Reading the command line into a form: fields, their options, the form's and the output's.
 #include "command_line.h"
 
 #include "choice_fields.h"

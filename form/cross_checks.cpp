@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The rules across fields: --same, and --form-check with every answer as JSON.
 #include "cross_checks.h"
 
 #include "field_checks.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Ending on a signal as any command would, the running check killed first.
 #include "ending_signals.h"
 
 #include "field_checks.h"

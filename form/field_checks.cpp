@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A field's --match and --check: the regular expression, and the command in a session of its own.
 #include "field_checks.h"
 
 #include "form_spec.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Where the form opens: the --start field.
 #include "form_opening.h"
 
 namespace morvane::form {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Masking a hidden field's text in a check's message before it is shown.
 #include "hidden_text.h"
 
 #include <algorithm>

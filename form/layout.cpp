@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Laying the form out on the page: title, paragraph, labels, fields, message rows and hint.
 #include "layout.h"
 
 #include "text_rules.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The line mode: one plain prompt per field, for screen readers and serial lines.
 #include "line_form.h"
 
 #include "choice_fields.h"

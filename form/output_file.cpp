@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// --output FILE: checked before the form, written only with the answers.
 #include "output_file.h"
 
 #include "file_io.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The full-screen form: the library's editor on the terminal, with the form's rules as its leave check.
 #include "screen_form.h"
 
 #include "field_checks.h"

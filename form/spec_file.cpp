@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Reading the form file (--spec) as JSON, each mistake named by field and key.
 #include "spec_file.h"
 
 #include "command_line.h"

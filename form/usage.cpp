@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The text of --help.
 #include "usage.h"
 
 namespace morvane::form {

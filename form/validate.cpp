@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Checking a whole form before anything is drawn, each mistake one line and status 2.
 #include "validate.h"
 
 #include "choice_fields.h"

@@ -97,6 +97,7 @@ KeyFigures Summarise(const std::vector<TimedKey>& keys) {
   figures.minBytes = *std::min_element(bytes.begin(), bytes.end());
   figures.maxBytes = *std::max_element(bytes.begin(), bytes.end());
   figures.medianLatencyMs = Median(latencies).value_or(0);
+  figures.p90LatencyMs = Percentile90(latencies).value_or(0);
   // The example is a key whose byte count is the median one.
   for (const TimedKey& key : keys) {
     if (key.latencyMs && static_cast<double>(key.bytes) >= figures.medianBytes) {
@@ -382,6 +383,36 @@ Figures RunMixedScriptPaste(const std::string& demo, const std::vector<std::stri
   MeasurePaste(session, length, figures, "Łódź Ελένη 東京 Müller José Москва 서울 ");
   figures.ran = figures.pasteMs > 0 && figures.error.empty();
   EndSession(session, Millis(0));
+  return figures;
+}
+
+std::vector<std::optional<KeyFigures>> OverwriteInTurn(const std::vector<Command>& commands, int samples,
+                                                       Millis startLimit, std::string* error) {
+  std::vector<Subject> subjects(commands.size());
+  std::vector<Subject*> live;
+  for (std::size_t n = 0; n < commands.size(); ++n) {
+    const Command& c = commands[n];
+    Subject& s = subjects[n];
+    s.program = c.path;
+    if (!StartOnPty(s.session, c.path, c.args, kRows, kCols, "xterm-256color", error, c.env)) continue;
+    if (ReadUntilQuiet(s.session, kPaintQuiet, startLimit, startLimit).bytes == 0) {
+      if (error) *error = "no output at start";
+      EndSession(s.session, Millis(0));
+      continue;
+    }
+    live.push_back(&s);
+  }
+  MeasureOverwrite(live, samples);
+  std::vector<std::optional<KeyFigures>> figures(commands.size());
+  for (Subject* s : live) {
+    figures[static_cast<std::size_t>(s - subjects.data())] = s->figures.overwrite;
+    // Esc to the results page, then its key to end, so the program ends as
+    // a user ends it.
+    Press(s->session, kEsc);
+    ReadUntilQuiet(s->session, kPaintQuiet, kStepLimit, kStepLimit);
+    WriteAll(s->session, "x", kStepLimit);
+  }
+  for (Subject* s : live) EndSession(s->session, Millis(2000));
   return figures;
 }
 

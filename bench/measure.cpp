@@ -324,6 +324,9 @@ int main(int argc, char** argv) {
     Dump("morvane-demo", in.demo);
     if (in.previous) Dump("previous release", *in.previous);
     Dump("ncurses peer", in.peer);
+    if (in.wine && in.wine->notMeasured.empty()) {
+      std::cout << "under wine overwrite key: " << Escaped(in.wine->windows.exampleBytes, 100000) << "\n";
+    }
   }
   if (o.write.empty()) {
     std::cout << page;

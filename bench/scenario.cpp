@@ -387,30 +387,36 @@ Figures RunMixedScriptPaste(const std::string& demo, const std::vector<std::stri
 }
 
 std::vector<std::optional<KeyFigures>> OverwriteInTurn(const std::vector<Command>& commands, int samples,
-                                                       Millis startLimit, std::string* error) {
+                                                       Millis startLimit, std::vector<std::string>& errors) {
+  errors.assign(commands.size(), "");
   std::vector<Subject> subjects(commands.size());
   std::vector<Subject*> live;
   for (std::size_t n = 0; n < commands.size(); ++n) {
     const Command& c = commands[n];
     Subject& s = subjects[n];
     s.program = c.path;
-    if (!StartOnPty(s.session, c.path, c.args, kRows, kCols, "xterm-256color", error, c.env)) continue;
+    if (!StartOnPty(s.session, c.path, c.args, kRows, kCols, "xterm-256color", &errors[n], c.env)) continue;
     if (ReadUntilQuiet(s.session, kPaintQuiet, startLimit, startLimit).bytes == 0) {
-      if (error) *error = "no output at start";
+      errors[n] = "no output at start";
       EndSession(s.session, Millis(0));
       continue;
     }
     live.push_back(&s);
   }
   MeasureOverwrite(live, samples);
+  // The figures count only for a program that was the demo all along: Esc
+  // brings up its results page. (A program that failed at once leaves the
+  // terminal to echo the letters itself.)
   std::vector<std::optional<KeyFigures>> figures(commands.size());
   for (Subject* s : live) {
-    figures[static_cast<std::size_t>(s - subjects.data())] = s->figures.overwrite;
-    // Esc to the results page, then its key to end, so the program ends as
-    // a user ends it.
-    Press(s->session, kEsc);
-    ReadUntilQuiet(s->session, kPaintQuiet, kStepLimit, kStepLimit);
-    WriteAll(s->session, "x", kStepLimit);
+    auto n = static_cast<std::size_t>(s - subjects.data());
+    MeasureEsc(s->session, s->figures);
+    if (s->figures.escShowedResults) {
+      figures[n] = s->figures.overwrite;
+    } else {
+      errors[n] = "Esc did not bring up the results page";
+    }
+    WriteAll(s->session, "x", kStepLimit);  // its key to end
   }
   for (Subject* s : live) EndSession(s->session, Millis(2000));
   return figures;

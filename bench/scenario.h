@@ -116,11 +116,13 @@ struct Command {
 };
 
 // The overwrite step alone, for each command in a session of its own on an
-// 80x25 terminal, started afresh; the letters go to them in turn. A
-// program may take up to `startLimit` for its first byte. One figure per
-// command, nothing for one that did not paint (why, in `error`).
+// 80x25 terminal, started afresh; the letters go to them in turn, then Esc
+// and a key end each. A program may take up to `startLimit` for its first
+// byte. One figure per command; nothing for one that did not paint or whose
+// Esc did not bring up the results page (it was not the demo all along),
+// and why in `errors`, one per command.
 std::vector<std::optional<KeyFigures>> OverwriteInTurn(const std::vector<Command>& commands, int samples,
-                                                       Millis startLimit, std::string* error);
+                                                       Millis startLimit, std::vector<std::string>& errors);
 
 // The terminal sizes smaller than the page that the overwrite figures are
 // taken on as well: xterm's default, where the window never moves while

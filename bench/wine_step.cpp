@@ -96,15 +96,18 @@ WineFigures MeasureUnderWine(const std::string& wine, const std::string& windows
   bool ourServer = RunQuietly({server, "-p"}, env, Millis(10000)) == 0;
   RunQuietly({wine, "cmd.exe", "/c", "exit"}, env, kWineStartLimit);
 
-  std::string error;
-  auto measured = OverwriteInTurn({{wine, {windowsDemo}, env}, {posixDemo, {}, {}}}, keys, kDemoStartLimit, &error);
-  if (measured[0] && measured[1] && measured[0]->samples > 0 && measured[1]->samples > 0) {
+  std::vector<std::string> errors;
+  auto measured =
+      OverwriteInTurn({{wine, {windowsDemo}, env}, {posixDemo, {}, {}}}, keys, kDemoStartLimit, errors);
+  if (!measured[0]) {
+    figures.notMeasured = "the Windows build under wine: " + errors[0];
+  } else if (!measured[1]) {
+    figures.notMeasured = "morvane-demo: " + errors[1];
+  } else if (measured[0]->samples == 0 || measured[1]->samples == 0) {
+    figures.notMeasured = "no typed letter was answered";
+  } else {
     figures.windows = *measured[0];
     figures.posix = *measured[1];
-  } else {
-    figures.notMeasured = !measured[0] ? "the Windows build did not start under wine (" + error + ")"
-                          : !measured[1] ? "morvane-demo did not start (" + error + ")"
-                                         : "no key was answered";
   }
   if (ourServer) RunQuietly({server, "-k"}, env, Millis(10000));
   return figures;

@@ -7,6 +7,7 @@
 #include "pty_session.h"
 #include "report.h"
 #include "scenario.h"
+#include "wine_step.h"
 
 #include <sys/utsname.h>
 #include <termios.h>
@@ -42,6 +43,12 @@
 #ifndef MORVANE_PREVIOUS_PATH
 #define MORVANE_PREVIOUS_PATH ""
 #endif
+#ifndef MORVANE_WINDOWS_DEMO_PATH
+#define MORVANE_WINDOWS_DEMO_PATH ""
+#endif
+#ifndef MORVANE_WINE_PATH
+#define MORVANE_WINE_PATH ""
+#endif
 #ifndef MORVANE_NOTES_PATH
 #define MORVANE_NOTES_PATH ""
 #endif
@@ -61,6 +68,9 @@ struct Options {
   std::string previousHost;  // empty: the busy host beside `previous`, if there
   std::string host = MORVANE_BUSY_HOST_PATH;
   int ctrlCRuns = 5;
+  std::string windowsDemo = MORVANE_WINDOWS_DEMO_PATH;
+  std::string wine = MORVANE_WINE_PATH;
+  int wineKeys = 200;
   std::string write;  // where the page goes; standard output if empty
   bool dump = false;
   int limitKeys = 0;  // 0: 25 times the measured keys
@@ -89,6 +99,12 @@ constexpr const char* kUsage =
     "                 the same host on the previous release's library (default: the\n"
     "                 morvane-busy-host beside --previous, which the script builds)\n"
     "  --ctrl-c-runs N  Ctrl-C sessions per host (default 5)\n"
+    "  --windows-demo PATH\n"
+    "                 the Windows build of the demonstration, run under wine beside this\n"
+    "                 one; 'none' to skip it. Default: build-windows/bin/morvane-demo.exe\n"
+    "                 of this tree (scripts/test-windows.sh or the windows preset makes it)\n"
+    "  --wine PATH    wine (default: the one the build found)\n"
+    "  --wine-keys N  letters typed to it and to the demo beside it (default 200)\n"
     "  --keys N       typed characters measured per mode (default 40, at least 30 for the page)\n"
     "  --idle S       idle seconds measured (default 3)\n"
     "  --paste N      characters in the paste (default 20000)\n"
@@ -118,6 +134,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (arg == "--previous-host") o.previousHost = value();
     else if (arg == "--host") o.host = value();
     else if (arg == "--ctrl-c-runs") o.ctrlCRuns = std::max(1, std::atoi(value().c_str()));
+    else if (arg == "--windows-demo") o.windowsDemo = value();
+    else if (arg == "--wine") o.wine = value();
+    else if (arg == "--wine-keys") o.wineKeys = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--keys") o.scenario.keySamples = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--idle") o.scenario.idleSeconds = std::max(0.1, std::atof(value().c_str()));
     else if (arg == "--paste") o.scenario.pasteLength = std::strtoul(value().c_str(), nullptr, 10);
@@ -268,6 +287,13 @@ int main(int argc, char** argv) {
     in.demoMixedPaste = RunMixedScriptPaste(o.demo, {"--utf8"}, o.scenario.pasteLength);
     if (!in.demoMixedPaste.ran) std::cerr << "morvane-demo --utf8: " << in.demoMixedPaste.error << "\n";
   }
+  if (!Skipped(o.windowsDemo)) {
+    std::cerr << "measuring the Windows build under wine ...\n";
+    in.wine = MeasureUnderWine(o.wine, o.windowsDemo, Skipped(o.demo) ? std::string() : o.demo, o.wineKeys);
+    if (!in.wine->notMeasured.empty()) {
+      std::cerr << "under wine (" << o.windowsDemo << "): not measured: " << in.wine->notMeasured << "\n";
+    }
+  }
   in.echoFloorMs = MeasureEchoFloor(SelfPath(), {"--echo-child"}, o.scenario.keySamples);
   in.memoryFloorKiB = MeasureMemoryFloorKiB(o.scenario.memorySessions);
   if (!Skipped(o.host)) {
@@ -298,6 +324,9 @@ int main(int argc, char** argv) {
     Dump("morvane-demo", in.demo);
     if (in.previous) Dump("previous release", *in.previous);
     Dump("ncurses peer", in.peer);
+    if (in.wine && in.wine->notMeasured.empty()) {
+      std::cout << "under wine overwrite key: " << Escaped(in.wine->windows.exampleBytes, 100000) << "\n";
+    }
   }
   if (o.write.empty()) {
     std::cout << page;

@@ -19,6 +19,7 @@ struct Row {
   int decimals = 0;
   std::string target;
   std::optional<bool> met;  // nothing: no target, or not measured
+  std::string demoText;     // shown in place of the demo's number when set
 };
 
 std::string Number(std::optional<double> value, int decimals) {
@@ -166,6 +167,23 @@ std::vector<Row> Rows(const ReportInput& in) {
                   "≤ peer");
   owMs.met = AtMost(owMs.demo, owMs.peer);
   add(owMs);
+  // The Windows build under wine, beside the demo's figure of the same keys.
+  if (in.wine) {
+    const WineFigures& w = *in.wine;
+    std::string figure = "overwrite, the Windows build under wine: key to first byte, ms";
+    Row row;
+    if (w.notMeasured.empty()) {
+      row = DemoOnly(figure + " (median (p90) of " + std::to_string(w.keys) +
+                         " keys; morvane-demo's, in turn with it: " + Number(w.posix.medianLatencyMs, 3) + " (" +
+                         Number(w.posix.p90LatencyMs, 3) + "))",
+                     w.windows.medianLatencyMs, 3);
+      row.demoText = Number(w.windows.medianLatencyMs, 3) + " (" + Number(w.windows.p90LatencyMs, 3) + ")";
+    } else {
+      row = DemoOnly(figure, std::nullopt, 3);
+      row.demoText = "not measured: " + w.notMeasured;
+    }
+    add(row);
+  }
 
   Value limitUs = [](const Figures& f) -> std::optional<double> {
     if (!f.ran || f.limit.samples == 0) return std::nullopt;
@@ -282,7 +300,7 @@ void AppendTable(std::string& out, const ReportInput& in) {
          "ncurses form peer | demo ÷ peer | target | |\n";
   out += previous ? "|---|---:|---:|---:|---:|---|---|\n" : "|---|---:|---:|---:|---|---|\n";
   for (const Row& row : Rows(in)) {
-    std::string demo = Number(row.demo, row.decimals);
+    std::string demo = row.demoText.empty() ? Number(row.demo, row.decimals) : row.demoText;
     std::string before = Number(row.previous, row.decimals);
     std::string peer = Number(row.peer, row.decimals);
     if (row.figure.find("peak resident memory") != std::string::npos) {
@@ -362,6 +380,16 @@ void AppendMethod(std::string& out, const ReportInput& in) {
          "the echo: the demo's key to first byte at most 1.1 times the echo's and 5 µs (that is, at "
          "most a tenth of the echo's time and 5 µs over it), and its CPU time per key over the echo's "
          "at most a third of the peer's over the echo's.\n";
+  if (in.wine && in.wine->notMeasured.empty()) {
+    out += "- **Under wine**: the Windows build of the demo (`morvane-demo.exe`, cross-built with "
+           "mingw-w64 by `scripts/test-windows.sh`) runs under wine on a pseudo-terminal of its own, "
+           "which wine's console, having no display, draws on and whose input it turns into the "
+           "console's key events; one wine server is kept for the step, so that wine starts at once. "
+           "It and morvane-demo, both started afresh, go through the overwrite keys in turn, " +
+           std::to_string(in.wine->keys) +
+           " letters each; the figures are the median and, in brackets, the 90th percentile of the "
+           "time from writing a letter to the first byte read back.\n";
+  }
   if (in.previous) {
     out += "- **The previous release**: `morvane-demo` of commit `" + in.previousRelease +
            "`, built from this repository's history by `scripts/build-previous-demo.sh` (the commit "

@@ -9,6 +9,7 @@
 #include "ctrl_c_step.h"
 #include "form_compare.h"
 #include "scenario.h"
+#include "wine_step.h"
 
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ struct ReportInput {
   // previous release's.
   std::optional<CtrlCFigures> ctrlC;
   std::optional<CtrlCFigures> previousCtrlC;
+  // The Windows build of the demo under wine, in turn with the demo.
+  std::optional<WineFigures> wine;
 };
 
 std::string FormatReport(const ReportInput& input);

@@ -97,6 +97,7 @@ KeyFigures Summarise(const std::vector<TimedKey>& keys) {
   figures.minBytes = *std::min_element(bytes.begin(), bytes.end());
   figures.maxBytes = *std::max_element(bytes.begin(), bytes.end());
   figures.medianLatencyMs = Median(latencies).value_or(0);
+  figures.p90LatencyMs = Percentile90(latencies).value_or(0);
   // The example is a key whose byte count is the median one.
   for (const TimedKey& key : keys) {
     if (key.latencyMs && static_cast<double>(key.bytes) >= figures.medianBytes) {
@@ -382,6 +383,42 @@ Figures RunMixedScriptPaste(const std::string& demo, const std::vector<std::stri
   MeasurePaste(session, length, figures, "Łódź Ελένη 東京 Müller José Москва 서울 ");
   figures.ran = figures.pasteMs > 0 && figures.error.empty();
   EndSession(session, Millis(0));
+  return figures;
+}
+
+std::vector<std::optional<KeyFigures>> OverwriteInTurn(const std::vector<Command>& commands, int samples,
+                                                       Millis startLimit, std::vector<std::string>& errors) {
+  errors.assign(commands.size(), "");
+  std::vector<Subject> subjects(commands.size());
+  std::vector<Subject*> live;
+  for (std::size_t n = 0; n < commands.size(); ++n) {
+    const Command& c = commands[n];
+    Subject& s = subjects[n];
+    s.program = c.path;
+    if (!StartOnPty(s.session, c.path, c.args, kRows, kCols, "xterm-256color", &errors[n], c.env)) continue;
+    if (ReadUntilQuiet(s.session, kPaintQuiet, startLimit, startLimit).bytes == 0) {
+      errors[n] = "no output at start";
+      EndSession(s.session, Millis(0));
+      continue;
+    }
+    live.push_back(&s);
+  }
+  MeasureOverwrite(live, samples);
+  // The figures count only for a program that was the demo all along: Esc
+  // brings up its results page. (A program that failed at once leaves the
+  // terminal to echo the letters itself.)
+  std::vector<std::optional<KeyFigures>> figures(commands.size());
+  for (Subject* s : live) {
+    auto n = static_cast<std::size_t>(s - subjects.data());
+    MeasureEsc(s->session, s->figures);
+    if (s->figures.escShowedResults) {
+      figures[n] = s->figures.overwrite;
+    } else {
+      errors[n] = "Esc did not bring up the results page";
+    }
+    WriteAll(s->session, "x", kStepLimit);  // its key to end
+  }
+  for (Subject* s : live) EndSession(s->session, Millis(2000));
   return figures;
 }
 

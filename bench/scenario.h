@@ -6,6 +6,7 @@
 #pragma once
 
 #include "proc_stats.h"
+#include "pty_session.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@ struct KeyFigures {
   std::size_t minBytes = 0;
   std::size_t maxBytes = 0;
   double medianLatencyMs = 0;  // key written to first byte read
+  double p90LatencyMs = 0;
   std::string exampleBytes;    // what one typical key caused, for the notes
 };
 
@@ -104,6 +106,23 @@ struct ScenarioOptions {
 // into field 2. Fills the paste figures of the result (ran: it settled).
 Figures RunMixedScriptPaste(const std::string& demo, const std::vector<std::string>& args,
                             std::size_t length);
+
+// A program as started on a pseudo-terminal: its arguments and the
+// "NAME=value" assignments added to its environment.
+struct Command {
+  std::string path;
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+};
+
+// The overwrite step alone, for each command in a session of its own on an
+// 80x25 terminal, started afresh; the letters go to them in turn, then Esc
+// and a key end each. A program may take up to `startLimit` for its first
+// byte. One figure per command; nothing for one that did not paint or whose
+// Esc did not bring up the results page (it was not the demo all along),
+// and why in `errors`, one per command.
+std::vector<std::optional<KeyFigures>> OverwriteInTurn(const std::vector<Command>& commands, int samples,
+                                                       Millis startLimit, std::vector<std::string>& errors);
 
 // The terminal sizes smaller than the page that the overwrite figures are
 // taken on as well: xterm's default, where the window never moves while

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The figures page's verdicts: each target judged against the figures of
-// the same run, at its boundary, from a small set of figures.
+// the same run, at its boundary, from a small set of figures; and the wine
+// row, with its figures or the reason it has none.
 #include "bench/report.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,51 @@ TEST(MeasureReportTest, EachTargetIsJudgedAtItsBoundary) {
     change.apply(in);
     std::string page = FormatReport(in);
     EXPECT_EQ(VerdictOf(page, change.figure), change.verdict) << change.what << "\n" << RowOf(page, change.figure);
+  }
+}
+
+constexpr const char* kWine = "overwrite, the Windows build under wine";
+
+// The wine row: the Windows build's median and p90 in the demo's column,
+// the demo's of the same keys beside them; the reason where it did not run.
+TEST(MeasureReportTest, TheWineRowShowsItsFiguresOrWhyThereAreNone) {
+  ReportInput in = Passing();
+  EXPECT_EQ(RowOf(FormatReport(in), kWine), "") << "no row where the step was not asked for";
+
+  in.wine = WineFigures{};
+  in.wine->keys = 200;
+  in.wine->windows.medianLatencyMs = 1.25;
+  in.wine->windows.p90LatencyMs = 1.875;
+  in.wine->posix.medianLatencyMs = 0.25;
+  in.wine->posix.p90LatencyMs = 0.3;
+  std::string page = FormatReport(in);
+  std::string row = RowOf(page, kWine);
+  EXPECT_NE(row.find("median (p90) of 200 keys; morvane-demo's, in turn with it: 0.250 (0.300)) | 1.250 (1.875) |"),
+            std::string::npos)
+      << row;
+  EXPECT_NE(page.find("- **Under wine**"), std::string::npos);
+
+  in.wine->notMeasured = "wine not found";
+  page = FormatReport(in);
+  row = RowOf(page, kWine);
+  EXPECT_NE(row.find("key to first byte, ms | not measured: wine not found |"), std::string::npos) << row;
+  EXPECT_EQ(page.find("- **Under wine**"), std::string::npos);
+}
+
+// Without the Windows build or wine the step says which is missing, and
+// starts nothing.
+TEST(MeasureReportTest, TheWineStepSaysWhatIsMissing) {
+  const std::string self = "/proc/self/exe";  // present and runnable
+  struct Case {
+    std::string wine, windowsDemo, reason;
+  } cases[] = {
+      {self, "no-such-dir/morvane-demo.exe", "no Windows build"},
+      {"no-such-dir/wine", self, "wine not found"},
+      {"", self, "wine not found"},
+  };
+  for (const Case& c : cases) {
+    WineFigures f = MeasureUnderWine(c.wine, c.windowsDemo, self, 10);
+    EXPECT_EQ(f.notMeasured.rfind(c.reason, 0), 0u) << c.wine << " " << c.windowsDemo << ": " << f.notMeasured;
   }
 }
 

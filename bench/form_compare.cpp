@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+// morvane-form beside dialog and whiptail, with the same fields, and a floor.
 #include "form_compare.h"
 
+#include "median.h"
 #include "proc_stats.h"
 #include "pty_session.h"
 
@@ -30,13 +32,6 @@ std::vector<Tool> Tools(const std::string& form) {
       {"whiptail --inputbox", "/usr/bin/whiptail", {"--inputbox", "Name", "8", "40"}},
       {"floor (sh printing the labels)", "/bin/sh", {"-c", "printf 'Name\\nTown\\n'; exec sleep 60"}, false},
   };
-}
-
-std::optional<double> Median(std::vector<double> values) {
-  if (values.empty()) return std::nullopt;
-  std::sort(values.begin(), values.end());
-  std::size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 double MillisBetween(Clock::time_point a, Clock::time_point b) {

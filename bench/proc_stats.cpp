@@ -57,6 +57,25 @@ std::optional<std::uint64_t> StatNanoseconds(const std::string& dir) {
   return (utime + stime) * 1'000'000'000ull / static_cast<std::uint64_t>(ticks);
 }
 
+// The stack pointers of the threads other than the main one that sit in a
+// system call now ("nr args... sp pc" in their syscall file).
+std::vector<std::uint64_t> OtherThreadsStackPointers(pid_t pid) {
+  std::vector<std::uint64_t> pointers;
+  std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(taskDir.c_str());
+  if (dir == nullptr) return pointers;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.' || std::to_string(pid) == entry->d_name) continue;
+    std::ifstream in(taskDir + "/" + entry->d_name + "/syscall");
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;) fields.push_back(field);
+    if (fields.size() < 3) continue;  // "running", or not readable
+    pointers.push_back(std::stoull(fields[fields.size() - 2], nullptr, 16));
+  }
+  closedir(dir);
+  return pointers;
+}
+
 }  // namespace
 
 std::optional<ProcessCounters> ReadCounters(pid_t pid) {
@@ -87,7 +106,12 @@ std::optional<std::uint64_t> ReadPeakResidentKiB(pid_t pid) {
   return StatusValue("/proc/" + std::to_string(pid) + "/status", "VmHWM");
 }
 
+std::optional<std::uint64_t> ReadThreadCount(pid_t pid) {
+  return StatusValue("/proc/" + std::to_string(pid) + "/status", "Threads");
+}
+
 std::vector<ResidentPart> ReadResidentByMapping(pid_t pid) {
+  std::vector<std::uint64_t> threadStacks = OtherThreadsStackPointers(pid);
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
   std::map<std::string, std::uint64_t> byName;
   std::string line;
@@ -99,7 +123,11 @@ std::vector<ResidentPart> ReadResidentByMapping(pid_t pid) {
       std::string range, perms, offset, dev, inode, name;
       fields >> range >> perms >> offset >> dev >> inode;
       std::getline(fields >> std::ws, name);
-      if (name.empty()) name = "[anon]";
+      std::uint64_t start = std::stoull(range, nullptr, 16);
+      std::uint64_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
+      bool stack = std::any_of(threadStacks.begin(), threadStacks.end(),
+                               [&](std::uint64_t sp) { return sp >= start && sp < end; });
+      if (name.empty()) name = stack ? "[thread stack]" : "[anon]";
       current = name.substr(name.rfind('/') + 1);  // no folders of this machine
       continue;
     }

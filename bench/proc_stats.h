@@ -21,11 +21,18 @@ struct ProcessCounters {
 // Nothing when the process is gone or /proc cannot be read.
 std::optional<ProcessCounters> ReadCounters(pid_t pid);
 
-// Peak resident memory (VmHWM) in KiB.
+// Peak resident memory (VmHWM) in KiB: the whole process's, whose threads
+// share one address space, so every thread's stack and heap are in it.
 std::optional<std::uint64_t> ReadPeakResidentKiB(pid_t pid);
 
+// How many threads the process has now.
+std::optional<std::uint64_t> ReadThreadCount(pid_t pid);
+
 struct ResidentPart {
-  std::string name;  // a mapped file's name without its folder, or [heap], [stack], [anon]
+  // A mapped file's name without its folder, or [heap], [stack] (the main
+  // thread's), [thread stack] (the others', where each waits in a system
+  // call), [anon].
+  std::string name;
   std::uint64_t kib = 0;
 };
 

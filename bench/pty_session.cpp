@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace morvane::bench {
@@ -43,6 +44,7 @@ void CheckExited(PtySession& session) {
   int status = 0;
   if (waitpid(session.pid, &status, WNOHANG) == session.pid) {
     session.exited = true;
+    session.waitStatus = status;
     Forget(session.pid);
   }
 }
@@ -213,6 +215,21 @@ OutputSpan WriteAll(PtySession& session, std::string_view bytes, Millis limit) {
   return span;
 }
 
+std::optional<Clock::time_point> WaitForExit(PtySession& session, Millis limit) {
+  auto deadline = Clock::now() + limit;
+  OutputSpan ignored;
+  for (;;) {
+    CheckExited(session);
+    if (session.exited) return Clock::now();
+    if (Clock::now() >= deadline) return std::nullopt;
+    // What it writes on its way out (the terminal put back) must not fill
+    // the terminal and hold it up.
+    if (session.master >= 0) ReadAvailable(session, ignored);
+    timespec pause{0, 100'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 void EndSession(PtySession& session, Millis grace) {
   if (session.pid > 0) {
     auto deadline = Clock::now() + grace;
@@ -232,7 +249,7 @@ void EndSession(PtySession& session, Millis grace) {
       }
     }
     if (!session.exited) {
-      waitpid(session.pid, nullptr, 0);
+      waitpid(session.pid, &session.waitStatus, 0);
       session.exited = true;
       Forget(session.pid);
     }

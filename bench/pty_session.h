@@ -22,6 +22,7 @@ struct PtySession {
   int master = -1;       // our side of the pseudo-terminal
   std::string output;    // every byte the program has written so far
   bool exited = false;   // the program has ended (and been reaped)
+  int waitStatus = 0;    // how it ended, as waitpid tells it, once exited
 };
 
 // What a read or write call saw come out of the program.
@@ -58,6 +59,11 @@ OutputSpan ReadFirstBySpinning(PtySession& session, Millis quiet, Millis limit);
 // the input is full so that neither side blocks. Output read meanwhile is
 // returned. Gives up after `limit`.
 OutputSpan WriteAll(PtySession& session, std::string_view bytes, Millis limit);
+
+// Waits at most `limit` for the program to end by itself, reading its
+// output meanwhile, and reaps it. Looks every 0.1 ms, so the time it returns
+// (when the end was seen) is that close to the end. Nothing if it still runs.
+std::optional<Clock::time_point> WaitForExit(PtySession& session, Millis limit);
 
 // Ends the program: waits up to `grace` for it to exit by itself, then
 // SIGTERM, then SIGKILL. Always reaps it and closes the pseudo-terminal.

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The measured session. Both programs get exactly the same keys; the only
+// The measured session. Every program gets exactly the same keys; the only
 // difference is the paste, which arrives between bracketed-paste markers
 // only if the program has asked the terminal for them, as a real terminal
 // would do it.
 #include "scenario.h"
 
+#include "median.h"
 #include "proc_stats.h"
 #include "pty_session.h"
 
@@ -41,15 +42,6 @@ constexpr Millis kPasteLimit(60000);
 
 double MsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-template <typename T>
-double Median(std::vector<T> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  std::size_t mid = values.size() / 2;
-  if (values.size() % 2 == 1) return static_cast<double>(values[mid]);
-  return (static_cast<double>(values[mid - 1]) + static_cast<double>(values[mid])) / 2;
 }
 
 // An arrow key: CSI in normal cursor-key mode, SS3 once the program has
@@ -101,10 +93,11 @@ KeyFigures Summarise(const std::vector<TimedKey>& keys) {
   }
   figures.samples = static_cast<int>(latencies.size());
   if (bytes.empty()) return figures;
-  figures.medianBytes = Median(bytes);
+  figures.medianBytes = Median(bytes).value_or(0);
   figures.minBytes = *std::min_element(bytes.begin(), bytes.end());
   figures.maxBytes = *std::max_element(bytes.begin(), bytes.end());
-  figures.medianLatencyMs = Median(latencies);
+  figures.medianLatencyMs = Median(latencies).value_or(0);
+  figures.p90LatencyMs = Percentile90(latencies).value_or(0);
   // The example is a key whose byte count is the median one.
   for (const TimedKey& key : keys) {
     if (key.latencyMs && static_cast<double>(key.bytes) >= figures.medianBytes) {
@@ -146,7 +139,7 @@ void PressUndo(PtySession& session, Undo undo) {
 }
 
 // Measured letters, given to the programs in turn key by key so that a
-// disturbance of the machine falls on both alike.
+// disturbance of the machine falls on all of them alike.
 std::vector<KeyFigures> TimedLetters(std::vector<Subject*>& subjects, int samples, char firstLetter,
                                      Undo undo) {
   std::vector<std::vector<TimedKey>> keys(subjects.size());
@@ -205,7 +198,7 @@ void MeasureAtTheLimit(std::vector<AtTheLimit>& runs, int samples) {
   for (std::size_t n = 0; n < runs.size(); ++n) {
     LimitFigures& f = *runs[n].figures;
     f.samples = static_cast<int>(latencies[n].size());
-    f.medianLatencyUs = Median(latencies[n]);
+    f.medianLatencyUs = Median(latencies[n]).value_or(0);
     auto after = ReadCounters(runs[n].session->pid);
     if (before[n] && after && samples > 0) {
       f.cpuUsPerKey = static_cast<double>(after->cpuNanoseconds - before[n]->cpuNanoseconds) / 1000 /
@@ -311,6 +304,31 @@ void MeasureKittyEsc(const std::string& program, Figures& figures) {
   EndSession(subject.session, Millis(2000));
 }
 
+// Peak memory in sessions of their own, the programs in turn, session by
+// session: the first paint, the paste and Esc, the steps that use the most,
+// then VmHWM at the results page. One session is not enough: where the
+// system puts the shared libraries changes with every start, and with it
+// how many of their pages the kernel maps in beside the ones touched.
+void MeasurePeakInFreshSessions(std::vector<Subject*>& live, const ScenarioOptions& options) {
+  for (int run = 1; run < options.memorySessions; ++run) {
+    for (Subject* s : live) {
+      Subject fresh;
+      if (!StartAndPaint(fresh, s->program)) continue;
+      MeasurePaste(fresh.session, options.pasteLength, fresh.figures);
+      MeasureEsc(fresh.session, fresh.figures);
+      auto peak = ReadPeakResidentKiB(fresh.session.pid);
+      if (fresh.figures.escShowedResults && peak) s->figures.peakResidentRunsKiB.push_back(*peak);
+      WriteAll(fresh.session, "x", kStepLimit);
+      EndSession(fresh.session, Millis(2000));
+    }
+  }
+  for (Subject* s : live) {
+    if (auto median = Median(s->figures.peakResidentRunsKiB)) {
+      s->figures.peakResidentKiB = static_cast<std::uint64_t>(*median + 0.5);
+    }
+  }
+}
+
 // Starts the program on a terminal of `rows` x `cols` and reads its first
 // paint. False if it never painted.
 bool StartAndPaint(Subject& subject, const std::string& program, int rows, int cols) {
@@ -368,6 +386,42 @@ Figures RunMixedScriptPaste(const std::string& demo, const std::vector<std::stri
   return figures;
 }
 
+std::vector<std::optional<KeyFigures>> OverwriteInTurn(const std::vector<Command>& commands, int samples,
+                                                       Millis startLimit, std::vector<std::string>& errors) {
+  errors.assign(commands.size(), "");
+  std::vector<Subject> subjects(commands.size());
+  std::vector<Subject*> live;
+  for (std::size_t n = 0; n < commands.size(); ++n) {
+    const Command& c = commands[n];
+    Subject& s = subjects[n];
+    s.program = c.path;
+    if (!StartOnPty(s.session, c.path, c.args, kRows, kCols, "xterm-256color", &errors[n], c.env)) continue;
+    if (ReadUntilQuiet(s.session, kPaintQuiet, startLimit, startLimit).bytes == 0) {
+      errors[n] = "no output at start";
+      EndSession(s.session, Millis(0));
+      continue;
+    }
+    live.push_back(&s);
+  }
+  MeasureOverwrite(live, samples);
+  // The figures count only for a program that was the demo all along: Esc
+  // brings up its results page. (A program that failed at once leaves the
+  // terminal to echo the letters itself.)
+  std::vector<std::optional<KeyFigures>> figures(commands.size());
+  for (Subject* s : live) {
+    auto n = static_cast<std::size_t>(s - subjects.data());
+    MeasureEsc(s->session, s->figures);
+    if (s->figures.escShowedResults) {
+      figures[n] = s->figures.overwrite;
+    } else {
+      errors[n] = "Esc did not bring up the results page";
+    }
+    WriteAll(s->session, "x", kStepLimit);  // its key to end
+  }
+  for (Subject* s : live) EndSession(s->session, Millis(2000));
+  return figures;
+}
+
 std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
                                  const ScenarioOptions& options, LimitFigures* echoLimit) {
   std::vector<Subject> subjects(programs.size());
@@ -397,12 +451,14 @@ std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
   for (Subject* s : live) MeasureIdle(s->session, options.idleSeconds, s->figures);
   for (Subject* s : live) {
     MeasureEsc(s->session, s->figures);
-    s->figures.peakResidentKiB = ReadPeakResidentKiB(s->session.pid);
+    if (auto peak = ReadPeakResidentKiB(s->session.pid)) s->figures.peakResidentRunsKiB.push_back(*peak);
     s->figures.residentParts = ReadResidentByMapping(s->session.pid);
+    s->figures.threads = ReadThreadCount(s->session.pid);
     WriteAll(s->session, "x", kStepLimit);  // "Press any key to continue"
     s->figures.ran = true;
   }
   for (Subject* s : live) EndSession(s->session, Millis(2000));
+  MeasurePeakInFreshSessions(live, options);
   if (!live.empty() && live.front() == &subjects.front()) {
     MeasureKittyEsc(programs.front(), subjects.front().figures);
     for (auto [rows, cols] : kSmallerTerminals) {
@@ -432,6 +488,19 @@ std::optional<double> MeasureEchoFloor(const std::string& echoProgram,
   EndSession(session, Millis(0));
   if (latencies.empty()) return std::nullopt;
   return Median(latencies);
+}
+
+std::optional<double> MeasureMemoryFloorKiB(int sessions) {
+  std::vector<std::uint64_t> peaks;
+  for (int run = 0; run < sessions; ++run) {
+    PtySession session;
+    if (!StartOnPty(session, "/bin/sleep", {"60"}, kRows, kCols, "xterm-256color", nullptr)) break;
+    // Long enough for it to be loaded and asleep.
+    ReadUntilQuiet(session, Millis(100), Millis(100));
+    if (auto peak = ReadPeakResidentKiB(session.pid)) peaks.push_back(*peak);
+    EndSession(session, Millis(0));
+  }
+  return Median(peaks);
 }
 
 }  // namespace morvane::bench

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "proc_stats.h"
+#include "pty_session.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@ struct KeyFigures {
   std::size_t minBytes = 0;
   std::size_t maxBytes = 0;
   double medianLatencyMs = 0;  // key written to first byte read
+  double p90LatencyMs = 0;
   std::string exampleBytes;    // what one typical key caused, for the notes
 };
 
@@ -77,8 +79,13 @@ struct Figures {
   std::optional<double> idleWakeupsPerSecond;
   std::size_t idleBytes = 0;
 
+  // The process's, all its threads: the median of the sessions below.
   std::optional<std::uint64_t> peakResidentKiB;
+  // Each session's, at the results page: the measured one's, then those
+  // of the sessions started afresh for it alone.
+  std::vector<std::uint64_t> peakResidentRunsKiB;
   std::vector<ResidentPart> residentParts;  // at the results page
+  std::optional<std::uint64_t> threads;     // how many it has there
 };
 
 struct ScenarioOptions {
@@ -86,6 +93,9 @@ struct ScenarioOptions {
   std::size_t pasteLength = 20000;
   double idleSeconds = 3.0;
   int limitKeys = 1000;  // letters typed at the limit
+  // Sessions whose peak memory counts, the measured one among them; the
+  // others are started afresh, painted, given the paste and Esc.
+  int memorySessions = 7;
   // The raw echo program typed at along with the others at the limit.
   std::string echoProgram;
   std::vector<std::string> echoArgs;
@@ -96,6 +106,23 @@ struct ScenarioOptions {
 // into field 2. Fills the paste figures of the result (ran: it settled).
 Figures RunMixedScriptPaste(const std::string& demo, const std::vector<std::string>& args,
                             std::size_t length);
+
+// A program as started on a pseudo-terminal: its arguments and the
+// "NAME=value" assignments added to its environment.
+struct Command {
+  std::string path;
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+};
+
+// The overwrite step alone, for each command in a session of its own on an
+// 80x25 terminal, started afresh; the letters go to them in turn, then Esc
+// and a key end each. A program may take up to `startLimit` for its first
+// byte. One figure per command; nothing for one that did not paint or whose
+// Esc did not bring up the results page (it was not the demo all along),
+// and why in `errors`, one per command.
+std::vector<std::optional<KeyFigures>> OverwriteInTurn(const std::vector<Command>& commands, int samples,
+                                                       Millis startLimit, std::vector<std::string>& errors);
 
 // The terminal sizes smaller than the page that the overwrite figures are
 // taken on as well: xterm's default, where the window never moves while
@@ -115,5 +142,10 @@ std::vector<Figures> RunScenario(const std::vector<std::string>& programs,
 // reading it back from a program that only echoes its input in raw mode.
 std::optional<double> MeasureEchoFloor(const std::string& echoProgram,
                                        const std::vector<std::string>& args, int samples);
+
+// For scale: the peak memory, in KiB, of a program that only waits
+// (`sleep`), each start on a pseudo-terminal like the others'; the median
+// of `sessions` starts.
+std::optional<double> MeasureMemoryFloorKiB(int sessions);
 
 }  // namespace morvane::bench

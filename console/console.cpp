@@ -49,6 +49,12 @@ struct ConsoleState {
 ConsoleState console;
 bool atExitRegistered = false;
 
+}  // namespace
+
+ConsoleSettings consoleSettings;
+
+namespace {
+
 void ResetState(Mode mode) {
   detail::ClearKeys(console.keys);
   console = ConsoleState{};
@@ -68,10 +74,11 @@ void EnsureOpen() {
 }
 
 bool Open(const detail::TerminalChoice& choice, std::string* error) {
-  if (console.mode == Mode::Terminal) return true;
+  if (console.mode == Mode::Terminal) return detail::BackendOpen(choice, error);  // the same one, or refused
   if (console.mode == Mode::Headless) CloseConsole();
   ResetState(Mode::ModelOnly);
   console.inputLost = true;
+  detail::BackendKeepTerminalForHostHandlers(consoleSettings.hostHandlersKeepTerminal);
   if (!detail::BackendOpen(choice, error)) return false;
   console.mode = Mode::Terminal;
   console.inputLost = false;
@@ -222,6 +229,9 @@ const ScreenModel& Screen() { return console.model; }
 void detail::KeepKeyboard(bool keep) {
   if (console.mode == Mode::Terminal) BackendKeepKeyboard(keep);
 }
+
+// A process-wide setting: headless mode too.
+void detail::HoldingSecret(bool held) { BackendKeepOutOfCoreDumps(held); }
 
 TextMode CurrentTextMode() { return detail::textMode; }
 

@@ -247,6 +247,7 @@ EditResult RunEditor(Editor& ed) {
   EditorState& st = ed.state;
   st = EditorState{};
   PreparePass(ed);
+  SecretHeld secrets(std::any_of(ed.fields.begin() + 1, ed.fields.end(), [](const Field& f) { return f.hidden; }));
   st.currentField = 1;
   DrawFields(ed);
   if (!LinkEditable(ed)) {  // nothing the user may change

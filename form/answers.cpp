@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Writing the answers in each format: sh assignments, JSON, NUL-ended items, lines.
 #include "answers.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+// Reading the command line into a form: fields, their options, the form's and the output's.
 #include "command_line.h"
 
+#include "choice_fields.h"
 #include "validate.h"
 
 #include <cerrno>
@@ -59,6 +61,7 @@ const std::vector<FieldOptionKind>& FieldOptionKinds() {
       {"--hidden", 0, "NAME", [](FieldSpec& f, const auto&) { f.hidden = true; return std::string(); }},
       {"--readonly", 0, "NAME", [](FieldSpec& f, const auto&) { f.readOnly = true; return std::string(); }},
       {"--esc-locked", 0, "NAME", [](FieldSpec& f, const auto&) { f.escLocked = true; return std::string(); }},
+      {"--keep", 0, "NAME", [](FieldSpec& f, const auto&) { f.keep = true; return std::string(); }},
       {"--template", 1, "NAME PATTERN", [](FieldSpec& f, const auto& a) { f.pattern = a[0]; return std::string(); }},
       {"--match", 2, "NAME REGEX MESSAGE",
        [](FieldSpec& f, const auto& a) {
@@ -66,6 +69,11 @@ const std::vector<FieldOptionKind>& FieldOptionKinds() {
          return std::string();
        }},
       {"--check", 1, "NAME COMMAND", [](FieldSpec& f, const auto& a) { f.check = a[0]; return std::string(); }},
+      {"--choice", 1, "NAME 'ONE|TWO|...'",
+       [](FieldSpec& f, const auto& a) {
+         f.choices = SplitChoices(a[0]);
+         return std::string();
+       }},
       {"--same", 2, "NAME OTHER MESSAGE",
        [](FieldSpec& f, const auto& a) {
          f.same = SameRule{a[0], a[1]};
@@ -158,6 +166,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       if (!need(1, "TEXT")) return false;
       form.title = args[0];
       out.titleGiven = true;
+      used = 1;
+    } else if (option == "--message") {
+      if (!need(1, "TEXT")) return false;
+      form.message = args[0];
+      out.messageGiven = true;
+      used = 1;
+    } else if (option == "--start") {
+      if (!need(1, "NAME")) return false;
+      form.startField = args[0];
+      out.startGiven = true;
       used = 1;
     } else if (option == "--text" || option == "--form-check") {
       if (!need(1, option == "--text" ? "TEXT" : "COMMAND")) return false;

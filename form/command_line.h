@@ -28,6 +28,8 @@ struct CommandLine {
   // Whole-form options given on the command line, which win over the file.
   bool titleGiven = false;
   bool timeoutGiven = false;
+  bool messageGiven = false;
+  bool startGiven = false;
   bool textGiven = false;
   bool formCheckGiven = false;
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The rules across fields: --same, and --form-check with every answer as JSON.
 #include "cross_checks.h"
 
 #include "field_checks.h"
@@ -91,7 +92,8 @@ FormCheckVerdict ReadFormCheckLine(const FormSpec& form, bool passed, const std:
 }
 
 FormCheckVerdict RunFormCheck(const FormSpec& form, const std::vector<std::string>& values) {
-  CheckOutcome outcome = RunCheck(form.formCheck, "", AnswersJson(form, values), form.checkTimeoutSeconds);
+  CheckOutcome outcome = RunCheck(form.formCheck, "", AnswersJson(form, values),
+                                  CheckClock::now() + std::chrono::milliseconds(Milliseconds(form.checkTimeoutSeconds)));
   return ReadFormCheckLine(form, outcome.passed, outcome.message);
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A field's --match and --check: the regular expression, and the command in a session of its own.
 #include "field_checks.h"
 
 #include "form_spec.h"
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -22,8 +24,6 @@ extern char** environ;
 namespace morvane::form {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The most of each output stream kept: only its first line is shown.
 constexpr std::size_t kKeptOutput = 4096;
@@ -88,6 +88,29 @@ bool MakePipe(int fds[2]) {
 #endif
 }
 
+// One read of a check's output stream into `kept` (the first kKeptOutput
+// bytes are kept); the stream is closed at its end or on an error. True
+// when more may wait.
+bool ReadSome(int& fd, std::string& kept) {
+  if (fd < 0) return false;
+  char buf[4096];
+  ssize_t n = read(fd, buf, sizeof buf);
+  if (n > 0) {
+    kept.append(buf, std::min(static_cast<std::size_t>(n), kKeptOutput - std::min(kKeptOutput, kept.size())));
+    return true;
+  }
+  bool interrupted = n < 0 && errno == EINTR;
+  if (n == 0 || (!interrupted && errno != EAGAIN)) CloseFd(fd);
+  return interrupted;
+}
+
+// What waits in a (non-blocking) stream now, at most a pipe's worth, so
+// that a process still writing to it cannot keep us here.
+void ReadWhatIsThere(int& fd, std::string& kept) {
+  for (int reads = 0; reads < 16 && ReadSome(fd, kept); ++reads) {
+  }
+}
+
 }  // namespace
 
 volatile sig_atomic_t runningCheckGroup = 0;
@@ -97,16 +120,17 @@ void KillRunningCheck() {
 }
 
 CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, std::string_view text,
-                      double timeoutSeconds) {
+                      CheckClock::time_point deadline, const std::function<void()>& whileSlow) {
+  CheckClock::time_point slowAt = CheckClock::now() + kSlowCheck;
   int in[2], out[2], err[2];
-  if (!MakePipe(in)) return {false, "the check could not be started (no pipe)"};
+  if (!MakePipe(in)) return {.message = "the check could not be started (no pipe)"};
   if (!MakePipe(out)) {
     close(in[0]), close(in[1]);
-    return {false, "the check could not be started (no pipe)"};
+    return {.message = "the check could not be started (no pipe)"};
   }
   if (!MakePipe(err)) {
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-    return {false, "the check could not be started (no pipe)"};
+    return {.message = "the check could not be started (no pipe)"};
   }
   std::vector<std::string> env = CheckEnvironment(fieldName);
   std::vector<char*> envp;
@@ -120,47 +144,43 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
   runningCheckGroup = child > 0 ? child : 0;
   if (child < 0) {
     close(in[1]), close(out[0]), close(err[0]);
-    return {false, "the check could not be started (fork failed)"};
+    return {.message = "the check could not be started (fork failed)"};
   }
 
-  // Feed the text, read both streams, until the shell has ended and its
-  // streams are closed, or time is up.
+  // Feed the text and read both streams until the shell has ended or time
+  // is up.
   int toChild = in[1];
-  int fromOut = out[0];
-  int fromErr = err[0];
-  fcntl(toChild, F_SETFL, O_NONBLOCK);
+  int streams[2] = {out[0], err[0]};
+  std::string kept[2];
+  for (int fd : {toChild, streams[0], streams[1]}) fcntl(fd, F_SETFL, O_NONBLOCK);
   std::size_t written = 0;
-  std::string stdoutText, stderrText;
-  auto deadline = Clock::now() + std::chrono::milliseconds(Milliseconds(timeoutSeconds));
   int status = 0;
   bool ended = false;
   bool timedOut = false;
   if (text.empty()) CloseFd(toChild);
   for (;;) {
-    if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
-    // Once the shell is gone, what it left behind in the background may
-    // hold the streams open: take what is there and stop.
-    if (ended && ((fromOut < 0 && fromErr < 0) || Clock::now() >= deadline)) break;
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) {
-      timedOut = !ended;
+    if (waitpid(child, &status, WNOHANG) == child) {
+      // What the shell wrote before it ended is in the pipes; what it left
+      // running in the background may hold them open, and is not waited for.
+      ended = true;
+      for (int i = 0; i < 2; ++i) ReadWhatIsThere(streams[i], kept[i]);
       break;
     }
-    pollfd fds[3] = {{fromOut, POLLIN, 0}, {fromErr, POLLIN, 0}, {toChild, POLLOUT, 0}};
-    int wait = static_cast<int>(std::min<long long>(left, ended ? 20 : 10));
-    int ready = poll(fds, 3, wait);
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - CheckClock::now()).count();
+    if (left <= 0) {
+      timedOut = true;
+      break;
+    }
+    if (whileSlow && CheckClock::now() >= slowAt) {
+      whileSlow();
+      slowAt = CheckClock::time_point::max();
+    }
+    pollfd fds[3] = {{streams[0], POLLIN, 0}, {streams[1], POLLIN, 0}, {toChild, POLLOUT, 0}};
+    // Short waits: the shell's end is seen by waitpid, not by the pipes.
+    int ready = poll(fds, 3, static_cast<int>(std::min<long long>(left, 10)));
     if (ready < 0 && errno != EINTR) break;
     for (int i = 0; i < 2; ++i) {
-      int& fd = i == 0 ? fromOut : fromErr;
-      std::string& kept = i == 0 ? stdoutText : stderrText;
-      if (fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buf[4096];
-      ssize_t n = read(fd, buf, sizeof buf);
-      if (n > 0) {
-        kept.append(buf, std::min(static_cast<std::size_t>(n), kKeptOutput - std::min(kKeptOutput, kept.size())));
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        CloseFd(fd);
-      }
+      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadSome(streams[i], kept[i]);
     }
     if (toChild >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t n = write(toChild, text.data() + written, text.size() - written);
@@ -169,8 +189,8 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
     }
   }
   CloseFd(toChild);
-  CloseFd(fromOut);
-  CloseFd(fromErr);
+  CloseFd(streams[0]);
+  CloseFd(streams[1]);
   // The check, and everything it started, is done with.
   kill(-child, SIGKILL);
   runningCheckGroup = 0;
@@ -179,17 +199,17 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
     }
   }
 
-  std::string line = FirstLine(stdoutText);
-  if (line.empty()) line = FirstLine(stderrText);
-  if (timedOut) {
-    return {false, line.empty() ? "the check took too long" : line};
-  }
+  std::string line = FirstLine(kept[0]);
+  if (line.empty()) line = FirstLine(kept[1]);
+  bool printed = !line.empty();
+  if (timedOut) return {.timedOut = true, .printed = printed, .message = printed ? line : "the check took too long"};
   bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!passed && line.empty()) {
+  if (passed) return {.passed = true};
+  if (!printed) {
     line = WIFEXITED(status) ? "the check failed (status " + std::to_string(WEXITSTATUS(status)) + ")"
                              : "the check failed (signal " + std::to_string(WTERMSIG(status)) + ")";
   }
-  return {passed, passed ? std::string() : line};
+  return {.printed = printed, .message = line};
 }
 
 }  // namespace morvane::form

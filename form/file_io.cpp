@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Whole reads and writes on a descriptor, through interruptions and short counts.
 #include "file_io.h"
 
 #include <unistd.h>

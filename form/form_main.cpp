@@ -5,11 +5,14 @@
 // to standard output (or --output, --output-fd) once the terminal is as it
 // was. See morvane-form.1 for the whole reference.
 #include "answers.h"
+#include "choice_fields.h"
 #include "command_line.h"
+#include "ending_signals.h"
 #include "field_checks.h"
 #include "file_io.h"
 #include "layout.h"
 #include "line_form.h"
+#include "output_file.h"
 #include "screen_form.h"
 #include "spec_file.h"
 #include "text_rules.h"
@@ -19,6 +22,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +65,8 @@ bool LoadForm(const CommandLine& cl, FormSpec& form, std::string& error) {
   form.labels.insert(form.labels.begin(), fromFile.labels.begin(), fromFile.labels.end());
   if (!cl.titleGiven) form.title = fromFile.title;
   if (!cl.timeoutGiven) form.timeoutSeconds = fromFile.timeoutSeconds;
+  if (!cl.messageGiven) form.message = fromFile.message;
+  if (!cl.startGiven) form.startField = fromFile.startField;
   if (!cl.textGiven) form.text = fromFile.text;
   if (!cl.formCheckGiven) form.formCheck = fromFile.formCheck;
   return ApplyFieldOptions(cl.fieldOptions, form, error);
@@ -72,31 +78,28 @@ bool WantsLineMode(const FormSpec& form) {
   return form.lineMode || (term && std::strcmp(term, "dumb") == 0) || (accessible && *accessible);
 }
 
-// A hang-up ends the form with its own status rather than by the signal;
-// the console has put the terminal back before this runs.
-constexpr char kInputLost[] = "the terminal was lost";
+// The terminal, for the hang-up handler: whether it is still there.
+int formTty = -1;
 
-void OnHangUp(int) {
-  KillRunningCheck();
-  constexpr char kLine[] = "morvane-form: the terminal was lost\n";
-  ssize_t ignored = write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  (void)ignored;
-  _exit(kExitInputLost);
-}
+// A hang-up that took the terminal with it ends the form with its own
+// status; one sent with `kill` ends it by the signal.
+void OnHangUp(int) { EndOnHangUp(formTty); }
 
 // Ctrl-C, Ctrl-\ and SIGTERM end the form by their signal, as for any
-// command; a check still running goes with it. The console has put the
-// terminal back before this runs (it calls the handlers installed before
-// it opened), and the signal, held back while its handler runs, is let
-// through at once.
-void OnEnding(int sig) {
-  KillRunningCheck();
-  signal(sig, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(sig);
+// command; a check still running goes with it. The console calls these
+// handlers (installed before it opened) with the terminal still raw and
+// silent (consoleSettings.hostHandlersKeepTerminal), so nothing typed
+// meanwhile is echoed; the signal ends the program as the handler returns,
+// once the console has given the terminal back.
+void OnEnding(int sig) { EndBySignalOnReturn(sig); }
+void OnScreenHangUp(int) { EndOnHangUpOnReturn(formTty); }
+
+// A hidden field's text must never reach a core file (Ctrl-\ dumps one
+// where the limit allows): none for this command, nor for its checks, which
+// inherit the limit.
+void ForbidCoreDumps() {
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
 }
 
 }  // namespace
@@ -113,27 +116,32 @@ int main(int argc, char** argv) {
   FormSpec form;
   bool utf8 = LocaleIsUtf8();
   if (!LoadForm(cl, form, error)) return Fail(kExitUsage, error);
+  for (const FieldSpec& f : form.fields) {
+    if (f.hidden) ForbidCoreDumps();
+  }
   // The regular expressions match characters of the locale, not bytes; its
   // data is loaded only for a form that has one.
   for (const FieldSpec& f : form.fields) {
     if (f.match) std::setlocale(LC_CTYPE, "");
   }
   ShapeTemplateValues(form);
+  ShapeChoiceFields(form, utf8);
   if (!ValidateForm(form, utf8, error)) return Fail(kExitUsage, error);
   bool lineMode = WantsLineMode(form);
   Page page;
   if (!lineMode && !LayOut(form, utf8, page, error)) return Fail(kExitUsage, error);
 
-  // Where the answers go, opened now: a file that cannot be written is
-  // found before the user types anything. It is emptied only when written.
+  // Where the answers go, looked at now: a file that cannot be written is
+  // found before the user types anything.
   int outFd = form.outputFd >= 0 ? form.outputFd : STDOUT_FILENO;
-  if (!form.outputFile.empty()) {
-    outFd = open(form.outputFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (outFd < 0) return Fail(kExitUsage, "cannot write " + form.outputFile + ": " + std::strerror(errno));
+  int fileFd = -1;
+  if (!form.outputFile.empty() && !PrepareOutputFile(form.outputFile, fileFd, error)) {
+    return Fail(kExitUsage, error);
   }
 
   int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return Fail(kExitNoTerminal, std::string("no terminal to draw on (/dev/tty: ") + std::strerror(errno) + ")");
+  formTty = tty;
   signal(SIGHUP, OnHangUp);
   // Laid out again for the terminal's height, which moves the message line
   // and key hint into view on a terminal shorter than the page.
@@ -142,9 +150,11 @@ int main(int argc, char** argv) {
     LayOut(form, utf8, page, error, size.ws_row);
   }
 
+  // The line mode takes these itself, with the terminal's settings.
   FormResult result;
   if (!lineMode) {
     for (int sig : {SIGINT, SIGQUIT, SIGTERM}) signal(sig, OnEnding);
+    signal(SIGHUP, OnScreenHangUp);
   }
   if (lineMode) {
     RunLineForm(form, tty, utf8, result);
@@ -159,18 +169,15 @@ int main(int argc, char** argv) {
     case Outcome::Cancelled:
       if (!form.printOnCancel) return kExitCancelled;
       break;
-    case Outcome::InputLost: return Fail(kExitInputLost, kInputLost);
+    case Outcome::InputLost: return Fail(kExitInputLost, kInputLostMessage);
     case Outcome::TimedOut: return Fail(kExitTimeout, "timed out");
   }
   signal(SIGPIPE, SIG_IGN);
-  if (!form.outputFile.empty() && ftruncate(outFd, 0) != 0) {
-    return Fail(kExitOutputFailed, "cannot write " + form.outputFile + ": " + std::strerror(errno));
-  }
-  if (!WriteAll(outFd, FormatAnswers(form, result))) {
+  std::string answers = FormatAnswers(form, result);
+  if (!form.outputFile.empty()) {
+    if (!WriteOutputFile(form.outputFile, fileFd, answers, error)) return Fail(kExitOutputFailed, error);
+  } else if (!WriteAll(outFd, answers)) {
     return Fail(kExitOutputFailed, std::string("cannot write the answers: ") + std::strerror(errno));
-  }
-  if (!form.outputFile.empty() && close(outFd) != 0) {
-    return Fail(kExitOutputFailed, "cannot write " + form.outputFile + ": " + std::strerror(errno));
   }
   return result.outcome == Outcome::Finished ? kExitFinished : kExitCancelled;
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The form a script asks for: its fields, found by name.
 #include "form_spec.h"
 
 #include <optional>

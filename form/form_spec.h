@@ -3,6 +3,8 @@
 // the command line or a form file, and how the answers go out.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +44,9 @@ struct FieldSpec {
   bool hidden = false;
   bool readOnly = false;
   bool escLocked = false;
+  bool keep = false;  // --keep: typing edits a starting value rather than replacing it
   std::string pattern;  // a template: 9 digit, A letter, X any, others fixed
+  std::vector<std::string> choices;  // --choice: the text is one of these
   std::optional<MatchRule> match;
   std::string check;  // a command for /bin/sh -c, the text on its stdin
   std::optional<int> row, col;  // placed by --at; else laid out
@@ -73,6 +77,8 @@ struct FormSpec {
   std::string outputFile;  // empty: standard output
   int outputFd = -1;       // -1: none given
   bool lineMode = false;   // --line
+  std::string message;     // --message: shown as the form opens, until the first key
+  std::string startField;  // --start: the field the form opens in (empty: the first)
 };
 
 // How the form ended, and the texts as they came back (trimmed).
@@ -87,8 +93,13 @@ struct FormResult {
 // blanks go, and a template whose slots are all blank is empty.
 std::string TrimmedValue(const FieldSpec& field, const std::string& text);
 
-// A number of seconds as whole milliseconds, rounded up.
-inline long long Milliseconds(double seconds) { return static_cast<long long>(seconds * 1000 + 0.999); }
+// A number of seconds as whole milliseconds, rounded up: any time above 0
+// is at least 1 ms (0 would mean no limit), and the last bit of a decimal
+// fraction (0.3 s) does not make one more.
+inline long long Milliseconds(double seconds) {
+  if (seconds <= 0) return 0;
+  return std::max(1LL, static_cast<long long>(std::ceil(seconds * 1000 - 1e-6)));
+}
 
 // Whether `c` is a template slot (9, A, X).
 bool IsSlot(char c);

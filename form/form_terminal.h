@@ -6,7 +6,8 @@
 
 namespace morvane::form {
 
-// The terminal's rows, or 0 when it cannot say.
+// The terminal's rows now (it may have been resized since the start), or
+// kScreenRows when it cannot say.
 int TerminalRows(int ttyFd);
 
 // Throws away keys typed or pasted but not read, so that none reaches the

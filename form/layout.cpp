@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Laying the form out on the page: title, paragraph, labels, fields, message rows and hint.
 #include "layout.h"
 
 #include "text_rules.h"
@@ -16,12 +17,44 @@ constexpr int kMessageRowsAtMost = 3;
 
 bool Placed(const FieldSpec& f) { return f.row.has_value(); }
 
+// Fewer cells beside a field than this say too little: the message goes
+// over the row instead.
+constexpr int kFewestBesideCells = 16;
+
 }  // namespace
+
+MessageSpot MessageSpotFor(const FormSpec& form, const Page& page, std::size_t field, int messageCells,
+                           int terminalRows) {
+  MessageSpot spot;
+  spot.row = page.messageRow;
+  if (terminalRows >= page.messageRow) return spot;
+  int row = page.row[field];
+  int first = page.col[field];
+  int last = first + form.fields[field].length - 1;
+  // One blank cell between the field and the message on either side.
+  int after = 80 - (last + 1);
+  int before = first - 2;
+  spot.ownRow = false;
+  spot.row = row;
+  bool fitsAfter = after >= messageCells;
+  bool fitsBefore = before >= messageCells;
+  if (fitsAfter || (!fitsBefore && after >= before && after >= kFewestBesideCells)) {
+    spot.col = last + 2;
+    spot.cells = std::min(after, messageCells);
+  } else if (fitsBefore || before >= kFewestBesideCells) {
+    spot.cells = std::min(before, messageCells);
+    spot.col = first - 1 - spot.cells;
+  } else {
+    spot.col = 2;
+    spot.cells = std::min(78, messageCells);
+  }
+  return spot;
+}
 
 std::string KeyHint(const FormSpec& form) {
   bool anyEditable = std::any_of(form.fields.begin(), form.fields.end(), [](const FieldSpec& f) { return !f.readOnly; });
   if (!anyEditable) return "Enter: done";
-  return "Enter: next field, done in the last  Ctrl-F10: done  Esc: cancel  Up/Down: move";
+  return "Enter: next field  (Shift-)Tab: move  Ctrl-F3: clear  Ctrl-F10: done  Esc: quit";
 }
 
 bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int terminalRows) {

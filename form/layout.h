@@ -39,6 +39,26 @@ struct Page {
   int messageRows = 1;  // the rows a message may take, ending at messageRow
 };
 
+// Where a refusal's message about one field shows: `cells` cells from
+// (row, col), the padding blank at each end included.
+struct MessageSpot {
+  int row = kMessageRow;
+  int col = 2;
+  int cells = 78;
+  bool ownRow = true;  // the message line; else cells of the field's row, put back after
+};
+
+// Where a message about field `field` (0-based) shows on a terminal of
+// `terminalRows` rows. A terminal that has the message line's row always
+// shows it (the window of the page it shows, however it moved, holds the
+// cursor, which is above it): the message line. A shorter one shows for
+// certain only the row with the cursor, the field's own: there, in the
+// wider stretch beside the field (after it where the whole message fits,
+// else before it), or over the row from column 2 where neither is wide
+// enough to say anything.
+MessageSpot MessageSpotFor(const FormSpec& form, const Page& page, std::size_t field, int messageCells,
+                           int terminalRows);
+
 // The key hint of the last row.
 std::string KeyHint(const FormSpec& form);
 

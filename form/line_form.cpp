@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
+// The line mode: one plain prompt per field, for screen readers and serial lines.
 #include "line_form.h"
 
+#include "choice_fields.h"
 #include "cross_checks.h"
 #include "field_checks.h"
 #include "file_io.h"
-#include "line_input.h"
+#include "form_opening.h"
+#include "form_terminal.h"
+#include "line_terminal.h"
 #include "text_rules.h"
 #include "wrapped_text.h"
 
@@ -62,6 +66,7 @@ bool ClassTakes(FieldClass c, const std::string& text) {
 std::string Prompt(const FieldSpec& f, const std::string& shown) {
   std::string prompt = f.label.empty() ? f.name : f.label;
   if (!f.pattern.empty()) prompt += " (" + f.pattern + ")";
+  if (!f.choices.empty()) prompt += " (" + ChoicesShown(f) + ")";
   if (f.hidden && !shown.empty()) {
     prompt += " [unchanged if empty]";
   } else if (!shown.empty()) {
@@ -88,8 +93,9 @@ std::optional<std::size_t> SamePartnerDiffering(const FormSpec& form, const std:
 std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer) {
   std::string problem = TextProblem(answer, utf8);
   if (!problem.empty()) return "The answer " + problem + ".";
+  if (!f.choices.empty()) return ChoiceAnswerProblem(f, answer);
   if (f.upper) answer = Upper(answer, utf8);
-  if ((f.hidden || !f.pattern.empty()) && !IsAscii(answer)) return "Only ASCII characters here.";
+  if (!f.pattern.empty() && !IsAscii(answer)) return "Only ASCII characters here.";
   if (!f.pattern.empty()) {
     std::optional<std::string> shaped = InTemplateShape(f.pattern, f.length, answer);
     if (!shaped) return "The answer does not fit the template " + f.pattern + ".";
@@ -104,7 +110,7 @@ std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer
 }
 
 void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result) {
-  TakeLineInput(ttyFd);
+  TakeLineTerminal(ttyFd);
   std::optional<Clock::time_point> deadline;
   if (form.timeoutSeconds > 0) {
     deadline = Clock::now() + std::chrono::milliseconds(Milliseconds(form.timeoutSeconds));
@@ -114,7 +120,10 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
   for (const FieldSpec& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
   if (!form.title.empty()) Write(ttyFd, form.title + "\n");
   for (const std::string& row : WrapParagraph(form.text, utf8, 78)) Write(ttyFd, row + "\n");
+  if (!form.message.empty()) Write(ttyFd, MessageLine(form.message, utf8, 200) + "\n");
   result.outcome = Outcome::Finished;
+  std::string pending;  // typed past the last answer's end
+
   std::vector<bool> answered(form.fields.size(), false);
 
   // Asks field i until its answer passes: kEnded when the form ended,
@@ -132,16 +141,15 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
     for (;;) {
       // Echo goes off before the prompt shows: what the user types once it
       // is there is never echoed, however quickly it comes.
-      if (f.hidden) SetLineInputEcho(false);
-      Write(ttyFd, Prompt(f, result.values[i]));
+      if (f.hidden) SetLineEcho(false);
+      ShowPrompt(Prompt(f, result.values[i]));
       std::string answer;
-      LineRead got = ReadInputLine(ttyFd, deadline, answer);
-      if (f.hidden) SetLineInputEcho(true);
+      LineRead got = ReadTerminalLine(ttyFd, deadline, pending, answer);
+      SetResumePrompt({});
+      if (f.hidden) SetLineEcho(true);
       if (got != LineRead::Line) {
         Write(ttyFd, "\n");
-        result.outcome = got == LineRead::End    ? Outcome::Cancelled
-                         : got == LineRead::Lost ? Outcome::InputLost
-                                                 : Outcome::TimedOut;
+        result.outcome = got == LineRead::End ? Outcome::Cancelled : got == LineRead::Lost ? Outcome::InputLost : Outcome::TimedOut;
         return kEnded;
       }
       std::string value = answer.empty() ? result.values[i] : answer;
@@ -149,8 +157,12 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
       value = TrimmedValue(f, value);
       if (problem.empty() && regexes[i] && !RegexMatches(*regexes[i], value)) problem = f.match->message;
       if (problem.empty() && !f.check.empty()) {
-        CheckOutcome outcome = RunCheck(f.check, f.name, value, form.checkTimeoutSeconds);
-        if (!outcome.passed) problem = outcome.message;
+        CheckVerdict verdict = CheckField(f, value, form.checkTimeoutSeconds, deadline, problem);
+        if (verdict == CheckVerdict::OutOfTime) {
+          Write(ttyFd, "\n");
+          result.outcome = Outcome::TimedOut;
+          return kEnded;
+        }
       }
       if (problem.empty()) {
         result.values[i] = value;
@@ -181,6 +193,8 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
       }
     }
   };
+  // The --start field first, then the others in their order.
+  if (!form.startField.empty()) ask(StartFieldIndex(form));
   askUnanswered();
   // The form check on the whole form: the field it names is asked again
   // (every field when it names none it could), until it passes.
@@ -194,7 +208,8 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
     }
     askUnanswered();
   }
-  GiveBackLineInput(ttyFd);
+  DiscardTypedAhead(ttyFd);
+  GiveBackLineTerminal();
 }
 
 }  // namespace morvane::form

@@ -11,11 +11,12 @@
 namespace morvane::form {
 
 // Asks each field in turn on the terminal `ttyFd` (the label, the template
-// if any, the starting text in brackets; an empty answer keeps it). The
-// same rules as the full screen: class, length, template, --match and
-// --check, the message and the prompt again on a refusal. Hidden fields are
-// read with echo off; read-only fields are shown and not asked. End of
-// input (Ctrl-D) cancels.
+// if any, the starting text in brackets; an empty answer keeps it), the
+// --start field first, after the --message if there is one. The same
+// rules as the full screen: class, length, template, --match and --check,
+// the message and the prompt again on a refusal. Hidden fields are read
+// with echo off; read-only fields are shown and not asked. End of input
+// (Ctrl-D) cancels.
 void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result);
 
 // Why `answer` does not fit `field` (empty when it does); `answer` becomes

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
+// The full-screen form: the library's editor on the terminal, with the form's rules as its leave check.
 #include "screen_form.h"
 
 #include "field_checks.h"
+#include "form_opening.h"
 #include "form_terminal.h"
 #include "screen_rules.h"
 #include "text_rules.h"
@@ -10,10 +12,13 @@
 #include <morvane/console.h>
 #include <morvane/edit_fields.h>
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace morvane::form {
 
@@ -21,6 +26,7 @@ namespace {
 
 constexpr int kMessageFg = 15;  // white on red
 constexpr int kMessageBg = 4;
+constexpr char kNextFieldKey[] = "\x18";  // Ctrl-X, the editor's Down
 
 int LibraryClass(FieldClass c) {
   switch (c) {
@@ -35,7 +41,15 @@ FieldTable BuildTable(const FormSpec& form, const Page& page) {
   FieldTable table;
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
     const FieldSpec& f = form.fields[i];
-    FieldOptions options{.hidden = f.hidden, .upperCase = f.upper, .readOnly = f.readOnly, .pattern = f.pattern};
+    // A starting value is a default: the first character typed replaces it
+    // (unless the user first moves or edits within it), or with --keep
+    // edits it.
+    FieldOptions options{.hidden = f.hidden,
+                         .upperCase = f.upper,
+                         .readOnly = f.readOnly,
+                         .pattern = f.pattern,
+                         .typingReplaces = !f.value.empty() && !f.keep,
+                         .choices = f.choices};
     table.Add(page.row[i], page.col[i], f.length, LibraryClass(f.inputClass), f.value, options, f.escLocked ? 1 : 0);
   }
   return table;
@@ -50,23 +64,51 @@ void DrawPage(const Page& page) {
   }
 }
 
+
+// A cell as WriteText takes it back: its code page 437 byte, or its UTF-8.
+std::string CellText(const Cell& cell) {
+  if (CurrentTextMode() != TextMode::Utf8) return std::string(1, static_cast<char>(cell.ch));
+  utf8proc_uint8_t bytes[4];
+  utf8proc_ssize_t size = utf8proc_encode_char(static_cast<utf8proc_int32_t>(cell.ch), bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+}
+
 // The message line: one refusal at a time, taken down by the next key, and
 // between refusals the current field's help. A long one wraps onto the
-// free rows above the line.
+// free rows above the line. On a terminal too short to be sure of showing
+// the message line, a refusal shows on its field's own row instead, and
+// what it covered comes back when it goes.
 struct MessageBar {
+  const FormSpec& form;
+  const Page& page;
+  int ttyFd = -1;
   bool utf8 = false;
-  int row = kMessageRow;
-  int rows = 1;        // the rows it may take, ending at `row`
   bool shown = false;  // a refusal is on the screen
-  std::string help;    // the current field's help
-  int drawn = 0;       // the rows drawn on, ending at `row`
-  void Show(const std::string& text) {
-    Draw(text, kMessageFg, kMessageBg);
+  std::string help = {};  // the current field's help
+  int drawn = 0;       // the message line's rows drawn on, ending at page.messageRow
+  MessageSpot spot = {};
+  int coveredFrom = 0;
+  std::vector<Cell> covered = {};
+
+  // A refusal about field `field` (0-based).
+  void Show(std::size_t field, const std::string& text) {
+    Clear();
+    int cells = TextCells(MessageLine(text, utf8, 76), utf8) + 2;
+    spot = MessageSpotFor(form, page, field, cells, TerminalRows(ttyFd));
     shown = true;
+    if (spot.ownRow) {
+      Draw(text, kMessageFg, kMessageBg);
+      return;
+    }
+    Keep(spot.col, spot.col + spot.cells - 1);
+    SetColor(kMessageFg, kMessageBg);
+    Locate(spot.row, spot.col);
+    WriteText(" " + MessageLine(text, utf8, std::max(0, spot.cells - 2)) + " ");
   }
   void Clear() {
     if (!shown) return;
     shown = false;
+    if (!spot.ownRow) PutBack();
     Draw(help, screenColors.pageForeground, screenColors.pageBackground);
   }
   void SetHelp(const std::string& text) {
@@ -74,6 +116,7 @@ struct MessageBar {
     if (!shown) Draw(help, screenColors.pageForeground, screenColors.pageBackground);
   }
   void Draw(const std::string& text, int foreground, int background) {
+    int row = page.messageRow;
     SetColor(screenColors.pageForeground, screenColors.pageBackground);
     for (int k = 0; k < drawn; ++k) {
       Locate(row - k, 1);
@@ -81,7 +124,7 @@ struct MessageBar {
     }
     drawn = 0;
     if (text.empty()) return;
-    std::vector<std::string> lines = WrapMessage(text, utf8, 76, rows);
+    std::vector<std::string> lines = WrapMessage(text, utf8, 76, page.messageRows);
     int width = 0;
     for (const std::string& line : lines) width = std::max(width, form::TextCells(line, utf8));
     SetColor(foreground, background);
@@ -92,6 +135,27 @@ struct MessageBar {
       WriteText(" " + line + std::string(static_cast<std::size_t>(width - form::TextCells(line, utf8)), ' ') + " ");
     }
   }
+
+  // The cells from `first` to `last` of the message's row, widened to
+  // whole wide characters.
+  void Keep(int first, int last) {
+    const ScreenModel& screen = Screen();
+    if (first > 1 && screen.At(spot.row, first).ch == kWideRightHalf) --first;
+    if (last < 80 && screen.At(spot.row, last + 1).ch == kWideRightHalf) ++last;
+    coveredFrom = first;
+    covered.clear();
+    for (int col = first; col <= last; ++col) covered.push_back(screen.At(spot.row, col));
+  }
+  void PutBack() {
+    for (std::size_t i = 0; i < covered.size(); ++i) {
+      const Cell& cell = covered[i];
+      if (cell.ch == kWideRightHalf) continue;  // drawn with its left half
+      SetColor(cell.fg, cell.bg);
+      Locate(spot.row, coveredFrom + static_cast<int>(i));
+      WriteText(CellText(cell));
+    }
+    covered.clear();
+  }
 };
 
 }  // namespace
@@ -99,6 +163,9 @@ struct MessageBar {
 bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8, FormResult& result,
                    std::string& error) {
   if (utf8) SetTextMode(TextMode::Utf8);
+  // The command's handlers of the ending signals let the signal end the
+  // program as they return, so they may run with the terminal raw.
+  consoleSettings.hostHandlersKeepTerminal = true;
   if (!OpenConsoleOn(ttyFd, &error)) return false;
   DrawPage(page);
   FieldTable table = BuildTable(form, page);
@@ -112,49 +179,89 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
   // The last text each field's command passed, so that finishing does not
   // run it again for a text it has seen.
   std::vector<std::optional<std::string>> passed(form.fields.size());
-  MessageBar message;
-  message.utf8 = utf8;
-  message.row = page.messageRow;
-  message.rows = page.messageRows;
+  MessageBar message{form, page, ttyFd, utf8};
+
+  // The form's time bounds its checks too: one that runs out of it ends
+  // the form as timed out, and nothing may leave a field after that.
+  std::optional<CheckClock::time_point> deadline;
+  if (form.timeoutSeconds > 0) {
+    editorSettings.timeLimitMs = static_cast<int>(Milliseconds(form.timeoutSeconds));
+    deadline = CheckClock::now() + std::chrono::milliseconds(editorSettings.timeLimitMs);
+  }
+  bool outOfTime = false;
+  editorSettings.tabMovesBetweenFields = true;  // as in every other form on a terminal
+
+  // The form opens in the --start field: keys queued before the editor
+  // starts move it there, passing each field before it unchecked, and the
+  // --message shows until the first key of the user's.
+  int startMoves = MovesToStartField(form);
+  for (int i = 0; i < startMoves; ++i) FeedKey(kNextFieldKey);
+  bool startMove = false;  // the key the editor acts on is one of those
+  if (!form.message.empty()) message.Show(StartFieldIndex(form), form.message);
 
   auto ownRules = [&](int field, std::string_view text) {
+    if (outOfTime) return false;
     std::size_t i = static_cast<std::size_t>(field - 1);
     const FieldSpec& f = form.fields[i];
     std::string value = TrimmedValue(f, std::string(text));
     if (regexes[i] && !RegexMatches(*regexes[i], value)) {
-      message.Show(f.match->message);
+      message.Show(i, f.match->message);
       return false;
     }
     if (f.check.empty() || passed[i] == value) return true;
-    CheckOutcome outcome = RunCheck(f.check, f.name, value, form.checkTimeoutSeconds);
-    if (!outcome.passed) {
-      message.Show(outcome.message);
-      return false;
+    std::string refusal;
+    // A check that takes a while says so on the message line, drawn at once
+    // (the console draws by itself only when it waits for a key).
+    bool checking = false;
+    auto showChecking = [&] {
+      int row = Screen().cursorRow, col = Screen().cursorCol;  // kept in the field
+      message.Show(i, utf8 ? "Checking\u2026" : "Checking...");
+      Locate(row, col);
+      UpdateScreen();
+      checking = true;
+    };
+    switch (CheckField(f, value, form.checkTimeoutSeconds, deadline, refusal, showChecking)) {
+      case CheckVerdict::Passed:
+        if (checking) message.Clear();
+        break;
+      case CheckVerdict::Refused: message.Show(i, refusal); return false;
+      case CheckVerdict::OutOfTime: outOfTime = true; return false;
     }
     passed[i] = value;
     return true;
   };
-  editorSettings.leaveCheck = ownRules;
-  editorSettings.keyHook = [&message] { message.Clear(); };
-  ScreenRules rules{form, table, ownRules, [&message](const std::string& text) { message.Show(text); },
-                    0, 0, {}, false, {}};
+  bool crossRules = HasCrossRules(form);
+  ScreenRules rules{form,
+                    table,
+                    ownRules,
+                    [&](const std::string& text) {
+                      message.Show(static_cast<std::size_t>(std::max(1, rules.current) - 1), text);
+                    },
+                    0,
+                    0,
+                    {},
+                    false,
+                    {}};
+  editorSettings.leaveCheck = [&](int field, std::string_view text) {
+    if (startMove) return true;
+    return crossRules ? CheckLeaving(rules, field, text) : ownRules(field, text);
+  };
+  editorSettings.keyHook = [&] {
+    if (crossRules) NoteKey(rules);
+    startMove = startMoves > 0;
+    if (startMove) {
+      --startMoves;
+      return;
+    }
+    message.Clear();
+  };
   bool anyHelp =
       std::any_of(form.fields.begin(), form.fields.end(), [](const FieldSpec& f) { return !f.help.empty(); });
-  if (anyHelp || HasCrossRules(form)) {
+  if (anyHelp || crossRules) {
     editorSettings.enterHook = [&](int field) {
       NoteEntered(rules, field);
       message.SetHelp(form.fields[static_cast<std::size_t>(field - 1)].help);
     };
-  }
-  if (HasCrossRules(form)) {
-    editorSettings.leaveCheck = [&rules](int field, std::string_view text) { return CheckLeaving(rules, field, text); };
-    editorSettings.keyHook = [&] {
-      NoteKey(rules);
-      message.Clear();
-    };
-  }
-  if (form.timeoutSeconds > 0) {
-    editorSettings.timeLimitMs = static_cast<int>(Milliseconds(form.timeoutSeconds));
   }
 
   // A form check that fails for the field finishing started from has the
@@ -189,6 +296,7 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
       error = "the form's field table is inconsistent";
       return false;
   }
+  if (outOfTime) result.outcome = Outcome::TimedOut;
   result.values.clear();
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
     result.values.push_back(TrimmedValue(form.fields[i], table.item[i + 1]));

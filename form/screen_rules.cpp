@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The full screen's leave check: each field's rules, --same, and --form-check on finishing.
 #include "screen_rules.h"
 
 #include "cross_checks.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Reading the form file (--spec) as JSON, each mistake named by field and key.
 #include "spec_file.h"
 
 #include "command_line.h"
@@ -71,7 +72,7 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
   if (entry.contains("name") && entry["name"].is_string()) where = "field \"" + entry["name"].get<std::string>() + "\"";
   OnlyKeys(entry, where,
            {"name", "length", "label", "value", "class", "upper", "hidden", "readonly", "template",
-            "esc_locked", "match", "check", "at", "help", "same"});
+            "esc_locked", "keep", "match", "check", "choice", "at", "help", "same"});
   for (const char* key : {"name", "length", "label"}) {
     if (!entry.contains(key)) Fail(where, "key \"" + std::string(key) + "\" is missing");
   }
@@ -94,8 +95,15 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
   if (entry.contains("hidden")) f.hidden = Bool(entry["hidden"], Key(where, "hidden"));
   if (entry.contains("readonly")) f.readOnly = Bool(entry["readonly"], Key(where, "readonly"));
   if (entry.contains("esc_locked")) f.escLocked = Bool(entry["esc_locked"], Key(where, "esc_locked"));
+  if (entry.contains("keep")) f.keep = Bool(entry["keep"], Key(where, "keep"));
   if (entry.contains("template")) f.pattern = String(entry["template"], Key(where, "template"));
   if (entry.contains("check")) f.check = String(entry["check"], Key(where, "check"));
+  if (entry.contains("choice")) {
+    const Json& choices = entry["choice"];
+    std::string at = Key(where, "choice");
+    if (!choices.is_array() || choices.empty()) Fail(at, "must be an array of one or more strings");
+    for (const Json& choice : choices) f.choices.push_back(String(choice, at));
+  }
   if (entry.contains("match")) {
     auto [regex, message] = TwoStrings(entry["match"], Key(where, "match"), "regex", "message");
     f.match = MatchRule{regex, message};
@@ -132,8 +140,10 @@ bool ReadSpec(std::string_view json, FormSpec& form, std::string& error) {
   try {
     Json root = Json::parse(json.begin(), json.end());
     if (!root.is_object()) Fail("form file", "must be a JSON object");
-    OnlyKeys(root, "form file", {"title", "timeout", "labels", "fields", "text", "form_check"});
+    OnlyKeys(root, "form file", {"title", "timeout", "message", "start", "labels", "fields", "text", "form_check"});
     if (root.contains("title")) form.title = String(root["title"], "form file: key \"title\"");
+    if (root.contains("message")) form.message = String(root["message"], "form file: key \"message\"");
+    if (root.contains("start")) form.startField = String(root["start"], "form file: key \"start\"");
     if (root.contains("text")) form.text = String(root["text"], "form file: key \"text\"");
     if (root.contains("form_check")) form.formCheck = String(root["form_check"], "form file: key \"form_check\"");
     if (root.contains("timeout")) form.timeoutSeconds = Seconds(root["timeout"], "form file: key \"timeout\"");

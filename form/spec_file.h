@@ -2,11 +2,13 @@
 // The form file (--spec): the same form as the command line gives, as JSON.
 //
 //   {"title": T, "text": T, "timeout": S, "form_check": CMD,
+//    "message": M, "start": N,
 //    "labels": [{"row": R, "col": C, "text": T}],
 //    "fields": [{"name": N, "length": L, "label": T, "value": V,
 //                "class": "digits", "upper": true, "hidden": true,
-//                "readonly": true, "template": P, "esc_locked": true,
+//                "readonly": true, "template": P, "esc_locked": true, "keep": true,
 //                "match": {"regex": E, "message": M}, "check": CMD,
+//                "choice": ["Yes", "No"],
 //                "help": T, "same": {"field": OTHER, "message": M},
 //                "at": [R, C]}]}
 //

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// What a text given to the form may hold, and how many cells it takes.
 #include "text_rules.h"
 
 #include <utf8proc.h>

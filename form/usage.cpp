@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The text of --help.
 #include "usage.h"
 
 namespace morvane::form {
@@ -8,7 +9,12 @@ std::string UsageText() {
        morvane-form --spec FILE|- [OPTION]...
 Shows a form on the terminal and writes the answers to standard output.
 
-  eval "$(morvane-form --field name 30 'Your name' --field age 3 'Age' --class age digits)"
+  answers=$(morvane-form --field name 30 'Your name' \
+            --field age 3 'Age' --class age digits) || exit
+  eval "$answers"
+
+The status is tested on the assignment: eval "$(morvane-form ...)" || exit
+would go on after Esc or an error, since eval of nothing succeeds.
 
 Fields (NAME is [A-Za-z_][A-Za-z0-9_]*; options name the field they change):
   --field NAME LENGTH LABEL   a field of LENGTH cells (1-80)
@@ -20,14 +26,18 @@ Fields (NAME is [A-Za-z_][A-Za-z0-9_]*; options name the field they change):
   --readonly NAME             shown, never changed
   --template NAME PATTERN     9 a digit, A a letter, X any; others fixed
   --esc-locked NAME           Esc does not cancel in this field
+  --keep NAME                 typing edits the starting text (else replaces it)
+  --choice NAME 'A|B|...'     the text is one of these (Space, +, - or a letter)
   --match NAME REGEX MESSAGE  the text must match REGEX (as grep -E)
-  --check NAME COMMAND        /bin/sh -c COMMAND, the text on its stdin, must succeed
+  --check NAME COMMAND        sh -c COMMAND must pass (the text a line on stdin)
   --check-timeout SECONDS     how long a check may run (default 5)
   --help NAME TEXT            a help line shown while the field is current
   --same NAME OTHER MESSAGE   the text must equal field OTHER's (typed twice)
   --at NAME ROW COL           place the field yourself
 Form:
   --title TEXT  --label ROW COL TEXT  --timeout SECONDS  --spec FILE|-  --line
+  --message TEXT              shown on the message line as the form opens
+  --start NAME                the field the form opens in
   --text TEXT                 a paragraph under the title ("\n" breaks a line)
   --form-check COMMAND        on finishing: every answer as JSON on its stdin,
                               must succeed; a first line "NAME: message" names

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
+// Checking a whole form before anything is drawn, each mistake one line and status 2.
 #include "validate.h"
 
+#include "choice_fields.h"
 #include "cross_checks.h"
 #include "field_checks.h"
 #include "file_io.h"
+#include "form_opening.h"
 #include "text_rules.h"
 
 #include <optional>
@@ -22,6 +25,10 @@ bool Fails(std::string& error, const std::string& text) {
 
 bool CheckField(const FieldSpec& f, bool utf8, std::string& error) {
   std::string where = "field \"" + f.name + "\": ";
+  if (!f.choices.empty()) {
+    std::string problem = ChoiceProblem(f, utf8);
+    if (!problem.empty()) return Fails(error, where + problem);
+  }
   if (f.length < 1 || f.length > 80) return Fails(error, where + "the length must be from 1 to 80");
   for (const auto& [what, text] : {std::pair{"label", &f.label}, std::pair{"value", &f.value},
                                     std::pair{"template", &f.pattern}, std::pair{"help", &f.help}}) {
@@ -46,10 +53,10 @@ bool CheckField(const FieldSpec& f, bool utf8, std::string& error) {
       return Fails(error, where + "the template is longer than the field");
     }
   }
-  // Hidden fields and templates hold ASCII alone: anything else would be
-  // blanked, and the value lost.
-  if ((f.hidden || !f.pattern.empty()) && !IsAscii(f.value)) {
-    return Fails(error, where + "the value of a hidden field or a template must be ASCII");
+  // A template's value is fitted to its slots byte by byte: ASCII alone.
+  // (A hidden field holds whatever its class takes.)
+  if (!f.pattern.empty() && !IsAscii(f.value)) {
+    return Fails(error, where + "the value of a template must be ASCII");
   }
   // The editor would overwrite a value's characters in the template's
   // fixed cells: one that does not fit the template is refused instead.
@@ -99,6 +106,9 @@ bool ValidateForm(const FormSpec& form, bool utf8, std::string& error) {
   problem = TextProblem(paragraph, utf8);
   if (!problem.empty()) return Fails(error, "the --text " + problem);
   if (!ValidateCrossRules(form, utf8, error)) return false;
+  problem = TextProblem(form.message, utf8);
+  if (!problem.empty()) return Fails(error, "the --message text " + problem);
+  if (!form.startField.empty() && !StartFieldProblem(form).empty()) return Fails(error, StartFieldProblem(form));
   for (const LabelSpec& label : form.labels) {
     problem = TextProblem(label.text, utf8);
     if (!problem.empty()) return Fails(error, "the text of the --label at row " + std::to_string(label.row) + " " + problem);

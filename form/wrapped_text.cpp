@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Breaking texts into rows of the page: the paragraph and long messages.
 #include "wrapped_text.h"
 
 #include "text_rules.h"

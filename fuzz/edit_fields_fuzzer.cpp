@@ -30,7 +30,11 @@
 //   the rest the keys: PC key strings (a NUL and the next byte make an
 //            extended key, NUL 0xFF and two more bytes a click on that row
 //            and column, every other byte an ordinary key), or with flag 1
-//            terminal bytes as a terminal would send them
+//            terminal bytes as a terminal would send them, where 0xFE is a
+//            pause between writes (what was begun before it settles: a lone
+//            Esc is the Esc key, never Alt with the next byte) and 0xFF the
+//            input watcher's stall (the bytes went on coming: nothing
+//            settles there)
 //
 // After every call the editor's promises must hold: an empty form finishes
 // and tables that do not hold their fields are refused (BadTable), both
@@ -557,7 +561,17 @@ void InstallHooks(int hookFlags, Tables& t) {
 
 void FeedKeys(const std::string& keys, bool terminalBytes) {
   if (terminalBytes) {
-    morvane::FeedKeyBytes(keys);
+    // Each write between pauses is fed, and settled, on its own.
+    std::string write;
+    for (char c : keys) {
+      if (c == '\xfe') {
+        morvane::FeedKeyBytes(write);
+        write.clear();
+      } else if (c != '\xff') {
+        write += c;
+      }
+    }
+    morvane::FeedKeyBytes(write);
     return;
   }
   for (std::size_t i = 0; i < keys.size(); ++i) {

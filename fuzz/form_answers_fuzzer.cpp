@@ -10,6 +10,7 @@
 // them) stays on the page, and the answers the form check reads parse back
 // to the values.
 #include "answers.h"
+#include "choice_fields.h"
 #include "cross_checks.h"
 #include "text_rules.h"
 #include "layout.h"
@@ -18,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -103,8 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // expressions take it long): the checks run without them.
   for (FieldSpec& f : form.fields) f.match.reset();
   form.prefix = size % 2 ? "p_" : "";
+  FormSpec given = form;
   for (bool utf8 : {true, false}) {
+    form = given;
+    ShapeChoiceFields(form, utf8);
     if (!ValidateForm(form, utf8, error)) continue;
+    for (const FieldSpec& f : form.fields) {
+      bool chosen = f.choices.empty() || std::find(f.choices.begin(), f.choices.end(), f.value) != f.choices.end();
+      if (!chosen) Fault("a choice field's value is none of its choices", f.value);
+    }
     Page page;
     if (LayOut(form, utf8, page, error)) {
       for (const PlacedText& t : page.texts) {

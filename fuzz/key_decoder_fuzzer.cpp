@@ -3,9 +3,15 @@
 //
 // Input: byte 0 picks the terminal family (bits 0-2, modulo the number of
 // families), whether decoding starts inside a bracketed paste (bit 3), with
-// the kitty keyboard protocol on (bit 4), with mouse clicks on (bit 5) and
-// with the terminal typing Latin-1, as in an 8-bit locale (bit 6);
-// byte 1 seeds the read sizes; the rest are the terminal's bytes.
+// the kitty keyboard protocol on (bit 4), with mouse clicks on (bit 5),
+// with the terminal typing Latin-1, as in an 8-bit locale (bit 6; GBK, a
+// multibyte set, where bits 0-2 name no family of their own), and
+// whether the bytes hold pauses between writes (bit 7); byte 1 seeds the
+// read sizes; the rest are the terminal's bytes. With pauses, 0xFE is a
+// pause (the program was away past the Esc wait, and nothing came
+// meanwhile: a lone Esc before it is the Esc key, whatever follows) and
+// 0xFF the input watcher's stall (the program was away, its buffer full,
+// while the bytes went on coming: nothing settles across it).
 //
 // Every call must keep the decoder's contract: it consumes at least one byte
 // and no more than it was given unless it waits (Incomplete: nothing
@@ -18,11 +24,13 @@
 // in one piece and as they would arrive in reads of random sizes gives the
 // same keys and leaves the same state.
 #include "console/posix/locale_input.h"
+#include "console/vt/input_wait.h"
 #include "console/vt/key_decoder.h"
 
 #include <morvane/console.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +150,36 @@ struct Decoded {
   bool operator==(const Decoded&) const = default;
 };
 
+// What the console settles when it comes back after a pause, by the rule
+// it reads with (vt/input_wait.h): a lone Esc whose wait ran out; after a
+// stall the quiet counts from the next read, so nothing.
+constexpr char kPause = '\xfe';
+constexpr char kStall = '\xff';
+constexpr int kEscDelayMs = morvane::detail::kDefaultEscDelayMs;
+
+void SettleAtBreak(char mark, std::string& pending, DecoderState& state, std::vector<Decoded>& out) {
+  auto quiet = std::chrono::milliseconds(mark == kPause ? kEscDelayMs + 50 : 0);
+  if (pending.empty() ||
+      !morvane::detail::SettlesBeforeNewBytes(PendingWait(pending, state), kEscDelayMs, quiet)) {
+    return;
+  }
+  std::size_t keysBefore = out.size();
+  bool loneEsc = pending == "\x1b";
+  std::string_view rest = pending;
+  while (!rest.empty()) {
+    DecoderState was = state;
+    DecodeResult r = DecodeKey(rest, true, state);
+    CheckCall(r, rest, true, was, state);
+    if (r.status == DecodeStatus::Key) out.push_back({r.status, r.key});
+    rest.remove_prefix(r.consumed);
+  }
+  if (loneEsc) {
+    Check(out.size() == keysBefore + 1 && out.back().key == "\x1b", "a lone Esc before a pause is not the Esc key",
+          pending);
+  }
+  pending.clear();
+}
+
 // Decodes `bytes` that have all arrived: whole sequences as they stand,
 // partial ones settled. Appends to `out` and returns the final state.
 void DecodeRest(std::string_view rest, DecoderState& state, std::vector<Decoded>& out) {
@@ -159,14 +197,28 @@ void DecodeRest(std::string_view rest, DecoderState& state, std::vector<Decoded>
 }
 
 // The same bytes arriving in reads of 1 to 8 bytes: after each read only
-// whole sequences are decoded; what is left settles after the last.
+// whole sequences are decoded; what is left settles after the last. With
+// `breaks`, a pause or stall mark ends a write, and what it settles is
+// settled before the next write's bytes join the pending ones.
 void DecodeInReads(std::string_view bytes, unsigned seed, DecoderState& state,
-                   std::vector<Decoded>& out) {
+                   std::vector<Decoded>& out, bool breaks = false) {
   std::string pending;
   std::size_t at = 0;
   while (at < bytes.size()) {
+    if (breaks && (bytes[at] == kPause || bytes[at] == kStall)) {
+      SettleAtBreak(bytes[at], pending, state, out);
+      if (bytes[at] == kPause) {
+        Check(PendingWait(pending, state) != InputWait::EscKey, "a lone Esc waits on across a pause", pending);
+      }
+      ++at;
+      continue;
+    }
     seed = seed * 1103515245u + 12345u;
     std::size_t take = std::min<std::size_t>(1 + (seed >> 16) % 8, bytes.size() - at);
+    if (breaks) {
+      std::size_t mark = bytes.substr(at, take).find_first_of(std::string_view("\xfe\xff", 2));
+      if (mark != std::string_view::npos) take = mark;
+    }
     pending.append(bytes.substr(at, take));
     at += take;
     std::string_view rest = pending;
@@ -196,7 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   start.kittyKeys = (control & 16) != 0;
   start.mouseClicks = (control & 32) != 0;
   static const morvane::detail::InputCharset latin1 = morvane::detail::InputCharsetFor("ISO-8859-1");
-  if (control & 64) start.charset = &latin1;
+  static const morvane::detail::InputCharset gbk = morvane::detail::InputCharsetFor("GBK");
+  if (control & 64) start.charset = (control & 7) >= kFamilies ? &gbk : &latin1;
 
   std::vector<Decoded> whole;
   DecoderState wholeState = start;
@@ -219,6 +272,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DecodeResult r = DecodeKey(rest, true, settled);
     CheckCall(r, rest, true, was, settled);
     rest.remove_prefix(r.consumed);
+  }
+
+  if (control & 128) {
+    // Pauses and stalls: the keys are the same in reads of other sizes, and
+    // a stall changes nothing (the bytes went on coming): without its marks
+    // the bytes give the same keys.
+    std::vector<Decoded> paused;
+    DecoderState pausedState = start;
+    DecodeInReads(bytes, seed, pausedState, paused, true);
+    std::string withoutStalls(bytes);
+    std::erase(withoutStalls, kStall);
+    std::vector<Decoded> unstalled;
+    DecoderState unstalledState = start;
+    DecodeInReads(withoutStalls, seed * 7u + 1u, unstalledState, unstalled, true);
+    if (paused != unstalled) Fail("a stall or the read sizes changed the keys", bytes);
   }
 
   morvane::detail::FamilyFromTerm(bytes);

@@ -11,7 +11,12 @@
 # (the shells and the JSON reader morvane-form's answers are checked with);
 # git and binutils (the packaging test's FetchContent host and its look at
 # the shared library); the build tools.
-# Usage: scripts/test.sh [preset]   (presets: dev, the default; ci; asan)
+# Usage: scripts/test.sh [preset]   (presets: dev, the default; ci; asan; tsan)
+# The tsan preset leaves out the tests ThreadSanitizer cannot run as they
+# are: its own thread wakes an idle program, it replaces operator new (the
+# wipe tests), a fault in a handler never reaches ours, the packaging test
+# builds with other flags, and the line mode's stop and ending signals
+# raised from its handlers are held back by it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-dev}"

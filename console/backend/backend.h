@@ -3,7 +3,8 @@
 // end that owns the real terminal. Each back end defines every function
 // here, and the build compiles exactly one of them: posix/ for terminals
 // with termios, windows/ for the Windows console, chosen by CMake from what
-// the system has. Headless mode never reaches a back end.
+// the system has. Headless mode never reaches a back end's terminal (only
+// the process-wide core dump setting below).
 //
 // The back end turns what the terminal sends into key strings, paints the
 // screen model onto the terminal (through the window of a smaller
@@ -26,7 +27,8 @@ namespace morvane::detail {
 struct TerminalChoice {
   enum class Kind {
     StandardStreams,  // the program's standard input and output
-    Descriptor,       // `fd`, opened by the host, who keeps it
+    Descriptor,       // `fd`, opened by the host, who keeps it (the back end
+                      // works on a duplicate of its own)
     Path,             // `path`, opened here and closed again at close
   };
   Kind kind = Kind::StandardStreams;
@@ -39,8 +41,16 @@ inline constexpr int kWaitForever = -1;
 
 // Takes the terminal: raw input, the console's modes, and the handlers that
 // give it back. False, with a one-line reason, when there is no usable
-// terminal; nothing has been written or changed then.
+// terminal; nothing has been written or changed then. While open: true
+// for the standard streams or the terminal already open, nothing changed;
+// false with the reason for another terminal.
 bool BackendOpen(const TerminalChoice& choice, std::string* error);
+
+// From the next open on: with `keep`, a host's own handler of an ending
+// signal that is no fault runs with the terminal left raw, given back only
+// if the program ends or stops after it; otherwise the terminal is given
+// back before the handler and taken again after it.
+void BackendKeepTerminalForHostHandlers(bool keep);
 
 // Gives the terminal back exactly as it was found and closes what the back
 // end opened. Safe to call again.
@@ -74,5 +84,10 @@ void BackendSetMouseReporting(bool on);
 // between two keys), so nothing watches the keyboard meanwhile. Off, the
 // keyboard goes to the program, watched, as after every key by default.
 void BackendKeepKeyboard(bool keep);
+
+// While held (calls nest), the process leaves no core file that could hold
+// a hidden text, whatever ends it; the last release puts back the setting
+// found. In every mode, headless too.
+void BackendKeepOutOfCoreDumps(bool held);
 
 }  // namespace morvane::detail

@@ -2,36 +2,55 @@
 // The key queue (key_queue.h).
 #include "console/keys/key_queue.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace morvane::detail {
 
+namespace {
+
+constexpr unsigned char kPasted = 1;
+constexpr unsigned char kHeldClick = 2;
+constexpr std::size_t kHeader = 3;  // length (two bytes, low first), flags
+constexpr std::size_t kLongestKey = 0xFFFF;
+
+std::size_t LengthAt(const KeyQueue& q, std::size_t at) {
+  auto byte = [&q](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(q.records[i])); };
+  return byte(at) | byte(at + 1) << 8;
+}
+
+unsigned char FlagsAt(const KeyQueue& q, std::size_t at) { return static_cast<unsigned char>(q.records[at + 2]); }
+
+}  // namespace
+
 void QueueKey(KeyQueue& q, std::string key, bool pasted, bool heldClick) {
-  if (heldClick) q.heldClicks.push_back(q.keys.size());
-  q.keys.push_back(std::move(key));
-  q.pasted.push_back(pasted);
+  std::size_t size = std::min(key.size(), kLongestKey);  // a key is a few bytes
+  unsigned char flags = (pasted ? kPasted : 0) | (heldClick ? kHeldClick : 0);
+  q.records.push_back(static_cast<char>(size & 0xFF));
+  q.records.push_back(static_cast<char>(size >> 8));
+  q.records.push_back(static_cast<char>(flags));
+  q.records.append(key.data(), size);
+  WipeString(key);
 }
 
 std::string TakeKey(KeyQueue& q) {
-  q.lastPasted = q.pasted[q.next];
-  if (!q.heldClicks.empty() && q.heldClicks.front() == q.next) q.heldClicks.erase(q.heldClicks.begin());
-  std::string key = std::move(q.keys[q.next++]);
-  if (q.next == q.keys.size()) ClearKeys(q);
+  std::size_t size = LengthAt(q, q.next);
+  q.lastPasted = (FlagsAt(q, q.next) & kPasted) != 0;
+  char* bytes = q.records.data() + q.next + kHeader;
+  std::string key(bytes, size);
+  WipeBytes(bytes, size);
+  q.next += kHeader + size;
+  if (q.next == q.records.size()) ClearKeys(q);
   return key;
 }
 
 void DropHeldClicks(KeyQueue& q, bool reporting) {
-  while (!reporting && !q.heldClicks.empty() && q.heldClicks.front() == q.next) TakeKey(q);
+  while (!reporting && HaveKey(q) && (FlagsAt(q, q.next) & kHeldClick) != 0) TakeKey(q);
 }
 
-// The room past the used keys was zeroed when the queue last emptied.
 void ClearKeys(KeyQueue& q) {
-  std::size_t used = q.keys.size();
-  q.keys.clear();
-  q.pasted.clear();
-  q.heldClicks.clear();
+  WipeBytes(q.records.data(), q.records.size());
+  q.records.clear();
   q.next = 0;
-  WipeBytes(q.keys.data(), used * sizeof(std::string));
 }
 
 }  // namespace morvane::detail

@@ -46,9 +46,6 @@ struct VtState {
   ShownState shown;
   TerminalCaps caps;
   std::string out;
-
-  // The descriptor a TerminalChoice::Path opened, closed again at close.
-  int pathFd = -1;
 };
 
 VtState vt;
@@ -83,6 +80,7 @@ void DecodePending(ScreenModel& model, KeyQueue& queue, bool settle) {
     DecodeResult r = DecodeKey(rest, settle, vt.decoder);
     if (r.status == DecodeStatus::Incomplete) break;
     bool pasted = vt.decoder.inPaste;
+    if (r.refused) ++model.bellCount;
     if (r.status == DecodeStatus::Key && !RaisedAsSignal(model, r.key, pasted)) {
       // A click lands on the page cell the terminal showed where it was made.
       QueueKey(queue, ClickThroughWindow(std::move(r.key), vt.shown), pasted);
@@ -107,6 +105,18 @@ std::optional<Clock::time_point> SettleDeadline() {
 void SettlePending(ScreenModel& model, KeyQueue& queue) {
   DecodePending(model, queue, true);
   EndStalledInput(vt.decoder);
+}
+
+// A lone Esc whose wait ran out while the program was away is the Esc key:
+// settled before queued keys go out and before anything read now joins it.
+// (Bytes the watcher kept after it are no later arrivals: they are taken
+// first, and its settle points say what settled among them.)
+void SettleOverdueEsc(ScreenModel& model, KeyQueue& queue) {
+  if (vt.pendingBytes.empty() || WatchedInputLeft()) return;
+  auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - vt.lastInput);
+  if (SettlesBeforeNewBytes(PendingWait(vt.pendingBytes, vt.decoder), vt.escDelayMs, quiet)) {
+    SettlePending(model, queue);
+  }
 }
 
 // Reads what the terminal has sent within `timeoutMs` and decodes it.
@@ -191,11 +201,6 @@ std::string HandOut(std::string key) {
   return key;
 }
 
-void ClosePathTerminal() {
-  if (vt.pathFd >= 0) close(vt.pathFd);
-  vt.pathFd = -1;
-}
-
 bool OpenTerminal(const TerminalChoice& choice, std::string* error) {
   switch (choice.kind) {
     case TerminalChoice::Kind::StandardStreams:
@@ -208,12 +213,10 @@ bool OpenTerminal(const TerminalChoice& choice, std::string* error) {
         if (error) *error = "cannot open " + choice.path + ": " + std::strerror(errno);
         return false;
       }
-      if (!TerminalOpenOn(fd, error)) {
-        close(fd);
-        return false;
-      }
-      vt.pathFd = fd;
-      return true;
+      // The terminal layer keeps a duplicate of its own.
+      bool opened = TerminalOpenOn(fd, error);
+      close(fd);
+      return opened;
     }
   }
   return false;
@@ -222,6 +225,7 @@ bool OpenTerminal(const TerminalChoice& choice, std::string* error) {
 }  // namespace
 
 bool BackendOpen(const TerminalChoice& choice, std::string* error) {
+  if (terminalShared.open) return OpenTerminal(choice, error);  // the same terminal again, or refused
   WipeString(vt.pendingBytes);
   vt = VtState{};
   if (!OpenTerminal(choice, error)) return false;
@@ -235,9 +239,10 @@ bool BackendOpen(const TerminalChoice& choice, std::string* error) {
   return true;
 }
 
+void BackendKeepTerminalForHostHandlers(bool keep) { TerminalKeepForHostHandlers(keep); }
+
 void BackendClose() {
   TerminalClose();
-  ClosePathTerminal();
   WipeString(vt.pendingBytes);
 }
 
@@ -249,6 +254,11 @@ bool BackendOwnsTerminal() { return OwnsTerminal(); }
 // wait and one read, and nothing once keys are queued.
 std::string BackendNextKey(ScreenModel& model, KeyQueue& queue, int idleMs) {
   HoldKeyboard(model, queue);
+  // Kept across keys (the editor), the keyboard stays held: what the
+  // watcher kept beyond the first read's worth still comes before anything
+  // the terminal sends now.
+  if (!HaveKey(queue) && WatchedInputLeft()) TakeKeptInput(model, queue);
+  SettleOverdueEsc(model, queue);
   if (HaveKey(queue)) return HandOut(TakeKey(queue));
   if (!vt.inputLost) {
     // Bring the screen up to date before the wait, unless a paste is still

@@ -51,13 +51,15 @@ constexpr std::size_t kStackBytes = 128 * 1024;
 constexpr int kGraceMs = 30;
 
 struct Watch {
-  // The console's thread only (a forked child forgets the watcher at once).
-  bool running = false;
+  // The console's thread only (a forked child forgets the watcher at once);
+  // `running` and `wakeWrite` are read by signal handlers too (a resume
+  // wakes the watcher).
+  std::atomic<bool> running{false};
   bool childHandlerSet = false;
   pthread_t thread{};
   int in = -1;
   int wakeRead = -1;
-  int wakeWrite = -1;
+  std::atomic<int> wakeWrite{-1};
   SignalChars chars;
 
   std::atomic<int> away{0};    // the console is not reading keys
@@ -79,6 +81,9 @@ struct Watch {
   DecoderState decoder;
   int escDelayMs = kDefaultEscDelayMs;
   std::int64_t lastArrivalMs = 0;
+  // The buffer was full at the last read: what waited in the terminal
+  // since came while nobody read, so no quiet can be timed across it.
+  bool waitedFull = false;
   std::size_t used = 0;  // the most bytes held since the last wipe
   std::atomic<bool> stalled{false};  // full, or the read failed: wait for a release
 };
@@ -91,7 +96,7 @@ std::int64_t NowMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-bool RawNow() { return __atomic_load_n(&terminalShared.raw, __ATOMIC_SEQ_CST) != 0; }
+bool RawNow() { return terminalShared.raw.load() != 0; }
 
 void Wake() {
   char byte = 1;
@@ -173,9 +178,16 @@ int ScanNewBytes(int* raised) {
 // Reads what is there; false when nothing more can be read until a release.
 int ReadAndScan(int* raised) {
   std::int64_t now = NowMs();
+  // Back after the buffer was full: a paste or a sequence that went on
+  // arriving meanwhile has been quiet only from this read on.
+  if (watch.waitedFull) {
+    watch.lastArrivalMs = now;
+    watch.waitedFull = false;
+  }
   SettleIfWaitedOut(now);
   if (watch.size == kKeptBytes) {
     watch.stalled.store(true);
+    watch.waitedFull = true;
     return 0;
   }
   ssize_t got = read(watch.in, watch.bytes + watch.size, kKeptBytes - watch.size);
@@ -278,6 +290,7 @@ bool StartInputWatch(int inFd, const SignalChars& chars) {
   watch.decoder = {};
   watch.escDelayMs = kDefaultEscDelayMs;
   watch.lastArrivalMs = NowMs();
+  watch.waitedFull = false;
   watch.stalled.store(false);
   watch.away.store(0);  // held until the console hands the keyboard over
   watch.busy.store(0);
@@ -335,10 +348,14 @@ std::size_t TakeWatchedInput(char* out, std::size_t capacity, bool* settleFirst,
   }
   std::memcpy(out, watch.bytes + from, to - from);
   watch.taken = to;
-  std::int64_t age = NowMs() - watch.lastArrivalMs;
+  // After a full buffer the newest byte's age says nothing of the bytes
+  // that have waited in the terminal since: the quiet counts from now.
+  std::int64_t age = watch.waitedFull ? 0 : NowMs() - watch.lastArrivalMs;
   *ageMs = static_cast<int>(std::clamp<std::int64_t>(age, 0, 1'000'000));
   return to - from;
 }
+
+bool WatchedInputLeft() { return watch.running && !watch.away.load() && watch.taken < watch.size; }
 
 // What the console has not taken yet (it takes no more while keys wait)
 // moves to the front for its next read; scanning goes on where it stands.
@@ -381,6 +398,7 @@ void ReleaseInputWatch(const WatchContext& context) {
   watch.scan.inPaste = context.decoder.inPaste;
   watch.escDelayMs = context.escDelayMs;
   watch.lastArrivalMs = NowMs() - context.ageMs;
+  watch.waitedFull = false;
   watch.stalled.store(false);
   watch.releases.fetch_add(1);
   watch.away.store(1);

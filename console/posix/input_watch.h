@@ -43,8 +43,12 @@ void HoldInputWatch();
 // of them (0: none left). What is not taken before the release stays for
 // the next hold. `settleFirst`: what was pending before this run
 // had waited its time out before the run arrived, so it settles first.
-// `ageMs`: how long ago the newest kept byte arrived.
+// `ageMs`: how long ago the newest kept byte arrived (0 once the buffer
+// was full: more may have waited in the terminal since).
 std::size_t TakeWatchedInput(char* out, std::size_t capacity, bool* settleFirst, int* ageMs);
+
+// While held: whether kept bytes are left to take.
+bool WatchedInputLeft();
 
 // What the console leaves undecoded when it hands keys to the program: the
 // start of a sequence (`pending`), the decoder's state, the Esc wait, and

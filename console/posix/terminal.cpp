@@ -447,13 +447,34 @@ bool TerminalOpen(std::string* error) {
   return OpenOn(STDIN_FILENO, STDOUT_FILENO, error);
 }
 
+// The console works on a descriptor of its own, so that the host may close
+// its descriptor or see its number reused (for a log file, say) while the
+// console is open.
 bool TerminalOpenOn(int fd, std::string* error) {
-  if (terminalShared.open) return true;
   if (fd < 0 || !isatty(fd)) {
     SetError(error, "descriptor " + std::to_string(fd) + " is not a terminal");
     return false;
   }
-  return OpenOn(fd, fd, error);
+  if (terminalShared.open) {
+    if (SameDevice(fd, terminalShared.inFd)) return true;
+    SetError(error, "a console is already open on another terminal");
+    return false;
+  }
+  int own = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (own < 0) {
+    SetError(error, std::string("cannot take the terminal's descriptor: ") + std::strerror(errno));
+    return false;
+  }
+  if (!OpenOn(own, own, error)) {
+    close(own);
+    return false;
+  }
+  terminalShared.ownFd = own;
+  return true;
+}
+
+void TerminalKeepForHostHandlers(bool keep) {
+  if (!terminalShared.open) terminalShared.keepForHostHandlers = keep ? 1 : 0;
 }
 
 void TerminalClose() {
@@ -472,6 +493,11 @@ void TerminalClose() {
   CloseWakePipe();
   CloseFd(t.inQuick);
   CloseFd(t.outQuick);
+  if (t.ownFd >= 0) {
+    CloseFd(t.ownFd);
+    t.inFd = STDIN_FILENO;
+    t.outFd = STDOUT_FILENO;
+  }
 }
 
 int TerminalSignalFor(unsigned char key) {

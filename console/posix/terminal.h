@@ -19,9 +19,16 @@ namespace morvane::detail {
 bool TerminalOpen(std::string* error);
 
 // The same on a terminal the host chose: `fd`, open for reading and
-// writing, is read and written instead of standard input and output, which
-// are then never touched. False when `fd` is not a terminal.
+// writing, is duplicated, and the duplicate is read and written instead of
+// standard input and output, which are then never touched (the host may
+// close `fd` meanwhile). False when `fd` is not a terminal. While open:
+// true for the terminal already open, false for another one.
 bool TerminalOpenOn(int fd, std::string* error);
+
+// From the next open on: whether a host's handler of SIGINT, SIGTERM,
+// SIGHUP or SIGQUIT runs with the terminal left raw (terminal_signals.cpp).
+// Off by default.
+void TerminalKeepForHostHandlers(bool keep);
 
 // Restores the terminal as it was found, removes the signal handlers.
 // Idempotent. At exit() it runs by itself, in the process that opened the

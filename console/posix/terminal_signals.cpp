@@ -2,10 +2,13 @@
 // Signal handlers that give the terminal back on every way out.
 //
 // Ending signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and the faults (SIGSEGV,
-// SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGTRAP, SIGSYS): restore the terminal,
-// then do what the host had set up: die of the signal as by default, or run
-// the host's handler (and take the terminal back if the program goes on).
-// A signal the host ignores is left ignored.
+// SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGTRAP, SIGSYS): do what the host had
+// set up. At the default, restore the terminal and die of the signal. A
+// host's handler runs after the restore (and the terminal is taken back if
+// the program goes on); where the host asked for it, a handler of an ending
+// signal that is no fault runs with the terminal left raw instead, and it
+// is restored only if the program ends or stops after it. A signal the host
+// ignores is left ignored.
 // Every other signal whose default action ends the process (SIGALRM,
 // SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, and
 // where the system has them SIGPOLL, SIGPWR, SIGSTKFLT and the real-time
@@ -28,7 +31,7 @@
 //
 // Handlers run with every other signal held back, and call only the
 // async-signal-safe helpers of terminal_state.h plus sigaction(),
-// sigprocmask(), sigaltstack() and raise().
+// sigprocmask(), sigpending(), sigaltstack() and raise().
 #include "console/posix/terminal_state.h"
 
 #include <fcntl.h>
@@ -148,14 +151,54 @@ bool HasControllingTerminal() {
   return true;
 }
 
+bool IsFault(int sig) {
+  return sig == SIGSEGV || sig == SIGABRT || sig == SIGFPE || sig == SIGBUS || sig == SIGILL ||
+         sig == SIGTRAP || sig == SIGSYS;
+}
+
+// Whether a signal now pending will end or stop the program as soon as the
+// handler returns: one at its default action that does either (the host's
+// handler set the default back and raised it again, say).
+bool EndsOrStopsOnReturn() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig == SIGCHLD || sig == SIGCONT || sig == SIGURG || sig == SIGWINCH) continue;  // ignored by default
+    if (sigismember(&pending, sig) != 1) continue;
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) == 0 && IsDefault(now)) return true;
+  }
+  return false;
+}
+
+// The host's handler of an ending signal that is no fault runs with the
+// terminal as it is, raw and silent: keys typed meanwhile wait for the
+// console (a pasted Ctrl-C among them stays a key), and nothing is echoed.
+// The terminal is given back only if the program ends or stops after all:
+// exit() from the handler restores at exit, a signal left pending at its
+// default is seen here. What the handler wrote is painted over.
+void RunHostHandlerKeepingTheTerminal(const struct sigaction& host, int sig, siginfo_t* info, void* context) {
+  CallHost(host, sig, info, context);
+  if (EndsOrStopsOnReturn()) {
+    GiveBack();
+    return;
+  }
+  if (terminalShared.raw.load() && OwnsTerminal()) terminalShared.repaint = 1;
+}
+
 void OnEnding(int sig, siginfo_t* info, void* context) {
   int savedErrno = errno;
   const Hook* hook = FindHook(sig);
-  GiveBack();
-  if (hook && IsHostHandler(hook->old)) {
+  if (hook && IsHostHandler(hook->old) && !IsFault(sig) && terminalShared.keepForHostHandlers) {
+    RunHostHandlerKeepingTheTerminal(hook->old, sig, info, context);
+  } else if (hook && IsHostHandler(hook->old)) {
+    // A handler that may end the program within itself (a fault's handler
+    // reports and ends it, by _exit() too) finds the terminal given back.
+    GiveBack();
     CallHost(hook->old, sig, info, context);
     ResumeIfForeground();  // the host's handler let the program go on
   } else {
+    GiveBack();
     // Die of the signal as without us: it is held back while this handler
     // runs, so the raised copy ends the process as soon as we return (a
     // fault that recurs at once does the same).

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 // What the terminal layer shares with its signal handlers.
 //
-// The handlers may run at any moment, so everything they touch is set up
-// before they are installed, the flags are volatile sig_atomic_t, and the
-// functions marked "async-signal-safe" below call nothing but write(),
-// select() (or poll()), fcntl(), open(), close(), clock_gettime(),
-// tcsetattr(), tcgetpgrp(), getpgrp() and getpid().
+// The handlers may run at any moment, and the input watcher's thread reads
+// whether raw mode is on, so everything they touch is set up before they
+// are installed, the flags are lock-free atomics (SharedFlag: safe in a
+// signal handler and across threads alike), and the functions marked
+// "async-signal-safe" below call nothing but write(),
+// select() (or poll()), fcntl(),
+// open(), close(), clock_gettime(), tcsetattr(), tcgetpgrp(), getpgrp()
+// and getpid().
 #pragma once
 
 #include <signal.h>
 #include <sys/types.h>
 #include <termios.h>
 
+#include <atomic>
 #include <cstddef>
 
 #include "console/vt/signal_keys.h"
@@ -31,15 +35,22 @@ struct ModeBytes {
   ByteString off;
 };
 
+// A flag the handlers and the watcher's thread share with the program: a
+// lock-free atomic is the one kind of object both may touch.
+using SharedFlag = std::atomic<int>;
+static_assert(SharedFlag::is_always_lock_free, "the handlers need lock-free flags");
+
 struct TerminalShared {
-  volatile sig_atomic_t open = 0;       // between TerminalOpen and TerminalClose
-  volatile sig_atomic_t raw = 0;        // raw mode and our modes are on now
-  volatile sig_atomic_t suspended = 0;  // given back for a stop or a host's handler
-  volatile sig_atomic_t repaint = 0;    // the screen must be painted afresh
-  volatile sig_atomic_t mouse = 0;      // mouse reporting asked for
+  SharedFlag open{0};       // between TerminalOpen and TerminalClose
+  SharedFlag raw{0};        // raw mode and our modes are on now
+  SharedFlag suspended{0};  // given back for a stop or a host's handler
+  SharedFlag repaint{0};    // the screen must be painted afresh
+  SharedFlag mouse{0};      // mouse reporting asked for
+  SharedFlag keepForHostHandlers{0};  // a host's handler runs with the terminal raw
   pid_t owner = 0;                      // the process that opened the terminal
   int inFd = 0;
   int outFd = 1;
+  int ownFd = -1;  // inFd and outFd when the host chose the terminal: our duplicate
   // The same terminals opened afresh, non-blocking, for this process
   // alone (-1 when that failed): reads that never block, and writes from
   // the handlers that give up on a terminal that does not take bytes.
@@ -53,7 +64,7 @@ struct TerminalShared {
   // Two buffers so that the main code can prepare one while a handler may
   // be reading the other.
   ModeBytes modes[2];
-  volatile sig_atomic_t modesIndex = 0;
+  SharedFlag modesIndex{0};
   int modesRows = 0;     // the height `modes[modesIndex]` was built for
   int modesMouse = -1;   // and the mouse setting
   bool linuxConsole = false;

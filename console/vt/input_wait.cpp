@@ -35,4 +35,8 @@ std::optional<std::chrono::milliseconds> SettleAfter(InputWait wait, int escDela
   return std::nullopt;
 }
 
+bool SettlesBeforeNewBytes(InputWait wait, int escDelayMs, std::chrono::milliseconds quiet) {
+  return wait == InputWait::EscKey && quiet >= std::chrono::milliseconds(escDelayMs);
+}
+
 }  // namespace morvane::detail

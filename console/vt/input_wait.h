@@ -32,4 +32,13 @@ int EscDelayMs(const char* escDelay);
 // pending; nothing for InputWait::None (wait for input as long as it takes).
 std::optional<std::chrono::milliseconds> SettleAfter(InputWait wait, int escDelayMs);
 
+// Whether what is pending is settled before anything read from now on
+// joins it, `quiet` after its last byte arrived: a lone Esc whose wait has
+// run out was the Esc key, however late the program comes back for the
+// next key (bytes read then came after its wait, as far as anyone can
+// tell). Every other wait is judged after the new bytes: a begun sequence
+// or a paste that waited on the program rather than on the terminal goes
+// on with what has come meanwhile.
+bool SettlesBeforeNewBytes(InputWait wait, int escDelayMs, std::chrono::milliseconds quiet);
+
 }  // namespace morvane::detail

@@ -107,8 +107,25 @@ DecodeResult CharacterKey(char32_t codePoint, std::size_t length) {
   return code != kNoKey ? KeyResult(code, length) : DroppedResult(length);
 }
 
+// Pre: bytes[0] >= 0x80. One character of a multibyte legacy set, whole:
+// a part of one is never a key. One the text mode cannot hold is refused.
+DecodeResult DecodeMultibyte(std::string_view bytes, bool settle, const InputCharset& charset) {
+  MultibyteChar ch = charset.readMultibyte(charset.multibyteContext, bytes.substr(0, kMultibyteMax));
+  if (ch.length == 0) {
+    if (bytes.size() < kMultibyteMax) return settle ? DroppedResult(bytes.size()) : IncompleteResult();
+    return DroppedResult(1);
+  }
+  if (ch.codePoint == 0) return DroppedResult(ch.length);
+  DecodeResult result = CharacterKey(ch.codePoint, ch.length);
+  result.refused = result.status == DecodeStatus::Dropped;
+  return result;
+}
+
 // Pre: bytes[0] >= 0x80. One typed or pasted character.
 DecodeResult DecodeCharacter(std::string_view bytes, bool settle, const DecoderState& state) {
+  if (state.charset != nullptr && state.charset->readMultibyte != nullptr) {
+    return DecodeMultibyte(bytes, settle, *state.charset);
+  }
   if (state.charset != nullptr) {
     char32_t codePoint = state.charset->high[static_cast<unsigned char>(bytes[0]) - 0x80];
     return codePoint != 0 ? CharacterKey(codePoint, 1) : DroppedResult(1);
@@ -445,6 +462,11 @@ DecodeResult DecodeEscape(std::string_view bytes, bool settle, DecoderState& sta
     return code != kNoKey ? KeyResult(code, 2) : DroppedResult(2);
   }
   // ESC + a non-ASCII character: the PC has no Alt code for any; drop it whole.
+  if (state.charset != nullptr && state.charset->readMultibyte != nullptr) {
+    DecodeResult ch = DecodeMultibyte(bytes.substr(1), settle, *state.charset);
+    if (ch.status == DecodeStatus::Incomplete) return ch;
+    return DroppedResult(1 + ch.consumed);
+  }
   if (state.charset != nullptr) return DroppedResult(2);
   Utf8Scan ch = ScanUtf8(bytes.substr(1));
   if (ch.kind == Utf8Scan::Kind::Partial) {

@@ -55,6 +55,9 @@ struct DecodeResult {
   DecodeStatus status = DecodeStatus::Incomplete;
   std::size_t consumed = 0;
   std::string key;
+  // Dropped: a whole character typed in a multibyte legacy set that the
+  // text mode cannot hold; the console rings the bell for it.
+  bool refused = false;
 };
 
 // Decodes the front of `bytes` (which must not be empty).

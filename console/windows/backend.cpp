@@ -195,4 +195,9 @@ void BackendKeepKeyboard(bool keep) {
   if (!keep) ReleaseKeyboard();
 }
 
+// POSIX terminals only: here the console's control handler gives the
+// console's modes back at a Ctrl-C, Ctrl-Break or close before any
+// handler of the host's runs, and the next key read takes them again.
+void BackendKeepTerminalForHostHandlers(bool) {}
+
 }  // namespace morvane::detail

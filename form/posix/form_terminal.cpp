@@ -3,6 +3,8 @@
 // flushed with tcflush, the page taken down with escape sequences.
 #include "form_terminal.h"
 
+#include <morvane/console_types.h>
+
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,7 +13,8 @@ namespace morvane::form {
 
 int TerminalRows(int ttyFd) {
   winsize size{};
-  return ioctl(ttyFd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
+  if (ioctl(ttyFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return morvane::kScreenRows;
+  return size.ws_row;
 }
 
 void DiscardTypedAhead(int ttyFd) { tcflush(ttyFd, TCIFLUSH); }

@@ -6,12 +6,13 @@
 // check ends, at its time limit, and with the form itself.
 #include "field_checks.h"
 
-#include "form_spec.h"
 #include "windows/wide_text.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -96,16 +97,16 @@ void KillRunningCheck() {
 }
 
 CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, std::string_view text,
-                      double timeoutSeconds) {
+                      CheckClock::time_point deadline, const std::function<void()>& whileSlow) {
   HANDLE in[2]{}, out[2]{}, err[2]{};
   if (!MakePipe(in, 0) || !MakePipe(out, 1) || !MakePipe(err, 1)) {
     CloseBoth(in), CloseBoth(out), CloseBoth(err);
-    return {false, "the check could not be started (no pipe)"};
+    return {.message = "the check could not be started (no pipe)"};
   }
   HANDLE job = MakeJob();
   if (!job) {
     CloseBoth(in), CloseBoth(out), CloseBoth(err);
-    return {false, "the check could not be started (no job object)"};
+    return {.message = "the check could not be started (no job object)"};
   }
 
   STARTUPINFOW start{};
@@ -130,9 +131,8 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
   CloseHandle(in[0]), CloseHandle(out[1]), CloseHandle(err[1]);
   if (!started) {
     CloseHandle(in[1]), CloseHandle(out[0]), CloseHandle(err[0]), CloseHandle(job);
-    return {false, "the check could not be started (" + std::string(startError == ERROR_FILE_NOT_FOUND
-                                                                      ? "no cmd.exe"
-                                                                      : "CreateProcess failed") + ")"};
+    return {.message = "the check could not be started (" +
+                       std::string(startError == ERROR_FILE_NOT_FOUND ? "no cmd.exe" : "CreateProcess failed") + ")"};
   }
   AssignProcessToJobObject(job, process.hProcess);
   runningJob = job;
@@ -145,9 +145,20 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
   std::thread feeder(WriteText, in[1], std::string(text));
   std::thread outReader(ReadKept, out[0], std::ref(stdoutText));
   std::thread errReader(ReadKept, err[0], std::ref(stderrText));
-  long long ms = Milliseconds(timeoutSeconds);
-  DWORD wait = ms >= static_cast<long long>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(ms);
-  bool timedOut = WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT;
+  // Until the deadline; once, after kSlowCheck, `whileSlow` is told.
+  auto waitUntil = [&](CheckClock::time_point until) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(until - CheckClock::now()).count();
+    DWORD ms = left <= 0 ? 0 : left >= static_cast<long long>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(left);
+    return WaitForSingleObject(process.hProcess, ms) != WAIT_TIMEOUT;
+  };
+  CheckClock::time_point slowAt = CheckClock::now() + kSlowCheck;
+  bool ended = false;
+  if (whileSlow && slowAt < deadline) {
+    ended = waitUntil(slowAt);
+    if (!ended) whileSlow();
+  }
+  if (!ended) ended = waitUntil(deadline);
+  bool timedOut = !ended;
   // The check, and everything it started, is done with: what it left
   // running may hold the outputs open, and the readers end once it is gone.
   runningJob = nullptr;
@@ -164,10 +175,11 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
 
   std::string first = FirstLine(stdoutText);
   if (first.empty()) first = FirstLine(stderrText);
-  if (timedOut) return {false, first.empty() ? "the check took too long" : first};
-  bool passed = status == 0;
-  if (!passed && first.empty()) first = "the check failed (status " + std::to_string(status) + ")";
-  return {passed, passed ? std::string() : first};
+  bool printed = !first.empty();
+  if (timedOut) return {.timedOut = true, .printed = printed, .message = printed ? first : "the check took too long"};
+  if (status == 0) return {.passed = true};
+  if (!printed) first = "the check failed (status " + std::to_string(status) + ")";
+  return {.printed = printed, .message = first};
 }
 
 }  // namespace morvane::form

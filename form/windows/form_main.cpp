@@ -6,12 +6,14 @@
 // Its texts are UTF-8 throughout: the command line is read as Unicode,
 // the console shows Unicode, and the answers are written as UTF-8.
 #include "answers.h"
+#include "choice_fields.h"
 #include "command_line.h"
 #include "field_checks.h"
 #include "file_io.h"
 #include "form_terminal.h"
 #include "layout.h"
 #include "line_form.h"
+#include "output_file.h"
 #include "manual_text.h"
 #include "screen_form.h"
 #include "spec_file.h"
@@ -21,7 +23,6 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 // CommandLineToArgvW, after windows.h
 #include <shellapi.h>
@@ -86,6 +87,8 @@ bool LoadForm(const CommandLine& cl, FormSpec& form, std::string& error) {
   form.labels.insert(form.labels.begin(), fromFile.labels.begin(), fromFile.labels.end());
   if (!cl.titleGiven) form.title = fromFile.title;
   if (!cl.timeoutGiven) form.timeoutSeconds = fromFile.timeoutSeconds;
+  if (!cl.messageGiven) form.message = fromFile.message;
+  if (!cl.startGiven) form.startField = fromFile.startField;
   if (!cl.textGiven) form.text = fromFile.text;
   if (!cl.formCheckGiven) form.formCheck = fromFile.formCheck;
   return ApplyFieldOptions(cl.fieldOptions, form, error);
@@ -154,18 +157,18 @@ int main() {
   bool utf8 = true;
   if (!LoadForm(cl, form, error)) return Fail(kExitUsage, error);
   ShapeTemplateValues(form);
+  ShapeChoiceFields(form, utf8);
   if (!ValidateForm(form, utf8, error)) return Fail(kExitUsage, error);
   bool lineMode = WantsLineMode(form);
   Page page;
   if (!lineMode && !LayOut(form, utf8, page, error)) return Fail(kExitUsage, error);
 
-  // Where the answers go, opened now: a file that cannot be written is
-  // found before the user types anything. It is emptied only when written.
+  // Where the answers go, looked at now: a file that cannot be written is
+  // found before the user types anything.
   int outFd = form.outputFd >= 0 ? form.outputFd : out;
-  if (!form.outputFile.empty()) {
-    outFd = _wopen(WideFromUtf8(form.outputFile).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                   _S_IREAD | _S_IWRITE);
-    if (outFd < 0) return Fail(kExitUsage, "cannot write " + form.outputFile + ": " + std::strerror(errno));
+  int fileFd = -1;
+  if (!form.outputFile.empty() && !PrepareOutputFile(form.outputFile, fileFd, error)) {
+    return Fail(kExitUsage, error);
   }
 
   // The full screen reads the console's input and draws through the
@@ -176,7 +179,7 @@ int main() {
   // Laid out again for the console's height, which moves the message line
   // and key hint into view on a console shorter than the page.
   int rows = TerminalRows(tty);
-  if (!lineMode && rows > 0 && rows < kHintRow) LayOut(form, utf8, page, error, rows);
+  if (!lineMode && rows < kHintRow) LayOut(form, utf8, page, error, rows);
 
   FormResult result;
   if (lineMode) {
@@ -194,14 +197,11 @@ int main() {
     case Outcome::InputLost: return Fail(kExitInputLost, "the terminal was lost");
     case Outcome::TimedOut: return Fail(kExitTimeout, "timed out");
   }
-  if (!form.outputFile.empty() && _chsize_s(outFd, 0) != 0) {
-    return Fail(kExitOutputFailed, "cannot write " + form.outputFile + ": " + std::strerror(errno));
-  }
-  if (!WriteAll(outFd, FormatAnswers(form, result))) {
+  std::string answers = FormatAnswers(form, result);
+  if (!form.outputFile.empty()) {
+    if (!WriteOutputFile(form.outputFile, fileFd, answers, error)) return Fail(kExitOutputFailed, error);
+  } else if (!WriteAll(outFd, answers)) {
     return Fail(kExitOutputFailed, std::string("cannot write the answers: ") + std::strerror(errno));
-  }
-  if (!form.outputFile.empty() && _close(outFd) != 0) {
-    return Fail(kExitOutputFailed, "cannot write " + form.outputFile + ": " + std::strerror(errno));
   }
   return result.outcome == Outcome::Finished ? kExitFinished : kExitCancelled;
 }

@@ -4,6 +4,8 @@
 // (CONOUT$), in the console's window.
 #include "form_terminal.h"
 
+#include <morvane/console_types.h>
+
 #include <io.h>
 #include <windows.h>
 
@@ -21,9 +23,9 @@ HANDLE OpenScreenBuffer() {
 
 int TerminalRows(int) {
   HANDLE screen = OpenScreenBuffer();
-  if (screen == INVALID_HANDLE_VALUE) return 0;
+  if (screen == INVALID_HANDLE_VALUE) return morvane::kScreenRows;
   CONSOLE_SCREEN_BUFFER_INFO info;
-  int rows = GetConsoleScreenBufferInfo(screen, &info) ? info.srWindow.Bottom - info.srWindow.Top + 1 : 0;
+  int rows = GetConsoleScreenBufferInfo(screen, &info) ? info.srWindow.Bottom - info.srWindow.Top + 1 : morvane::kScreenRows;
   CloseHandle(screen);
   return rows;
 }

@@ -52,6 +52,7 @@ inline std::string Names(const std::vector<std::string>& keys) {
 struct Decoded {
   std::vector<std::string> keys;
   int dropped = 0;  // results that made no key
+  int refused = 0;  // of those, characters the text mode cannot hold (a bell each)
 };
 
 // Feeds `chunks` as successive reads, decoding all that can be decoded after
@@ -76,6 +77,7 @@ inline Decoded DecodeChunks(const std::vector<std::string>& chunks, DecoderState
         decoded.keys.push_back(result.key);
       } else {
         ++decoded.dropped;
+        if (result.refused) ++decoded.refused;
       }
       pending.erase(0, result.consumed);
     }

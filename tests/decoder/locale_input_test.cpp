@@ -41,6 +41,16 @@ TEST_F(LocaleInput, BytesAreTheLocalesCharacters) {
       {"Latin-9's euro sign", "ISO-8859-15", "\xa4", {}, {"\xe2\x82\xac"}},
       {"KOI8-R Cyrillic", "KOI8-R", "\xc1\xc2", {}, {"\xd0\xb0", "\xd0\xb1"}},
       {"a set iconv does not know", "NO-SUCH-SET", "\xe9x", {"x"}, {"x"}},
+      // Multibyte sets: each character whole, never its ASCII trail byte
+      // alone; the PC mode refuses what code page 437 lacks.
+      {"GBK, a trail byte that is '@'", "GBK", "\x81\x40" "a", {"a"}, {"\xe4\xb8\x82", "a"}},
+      {"Big5, trail bytes that are '\\'", "BIG5", "\xb3\x5c\xa5\x5c", {}, {"\xe8\xa8\xb1", "\xe5\x8a\x9f"}},
+      {"GBK's alpha, which code page 437 has", "GBK", "\xa6\xc1", {B(224)}, {"\xce\xb1"}},
+      {"GB18030's four bytes for the yen sign", "GB18030", "\x81\x30\x84\x36" "b", {B(157), "b"},
+       {"\xc2\xa5", "b"}},
+      {"Alt with a Big5 character", "BIG5", Esc("\xb3\x5c") + "a", {"a"}, {"a"}},
+      {"a Big5 character pasted", "BIG5", Csi("200~") + "\xb3\x5c" + Csi("201~"), {}, {"\xe8\xa8\xb1"}},
+      {"a lead byte cut off by a control", "GBK", "\x81\r", {"\r"}, {"\r"}},
   };
   for (const LocaleCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": " + Shown(c.bytes));
@@ -57,6 +67,23 @@ TEST_F(LocaleInput, BytesAreTheLocalesCharacters) {
       EXPECT_EQ(DecodeBytewise(c.bytes, bytewise).keys, want) << "byte by byte";
     }
   }
+}
+
+TEST_F(LocaleInput, AMultibyteCharacterThePcModeCannotHoldIsRefusedAndOneCutOffIsNone) {
+  const InputCharset big5 = InputCharsetFor("BIG5");
+  for (TextMode mode : {TextMode::PcCodePage, TextMode::Utf8}) {
+    SetTextMode(mode);
+    DecoderState state;
+    state.charset = &big5;
+    Decoded decoded = DecodeChunks({"\xb3\x5c\xa5"}, state);  // the last one never ends
+    EXPECT_EQ(decoded.refused, mode == TextMode::PcCodePage ? 1 : 0);
+    EXPECT_EQ(decoded.keys.size(), mode == TextMode::PcCodePage ? 0u : 1u);
+    EXPECT_EQ(decoded.dropped, mode == TextMode::PcCodePage ? 2 : 1) << "the part dropped, not refused";
+  }
+  DecoderState state;
+  state.charset = &big5;
+  EXPECT_EQ(DecodeKey("\xb3", false, state).status, DecodeStatus::Incomplete) << "a lead byte waits";
+  EXPECT_EQ(PendingWait("\xb3", state), InputWait::Sequence);
 }
 
 TEST_F(LocaleInput, AByteNeverWaitsForMore) {

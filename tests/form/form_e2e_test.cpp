@@ -2,7 +2,7 @@
 // morvane-form end to end: the real command on a pseudo-terminal, its
 // standard input /dev/null and its standard output a pipe, as a script runs
 // it inside $(...); libvterm stands in for the user's terminal.
-#include "e2e_support.h"
+#include "form_test_support.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -20,82 +20,6 @@
 
 namespace morvane::e2e {
 namespace {
-
-const std::string kCtrlF10 = "\x1b[21;5~";
-
-// Runs `argv` to its end and returns what it wrote on standard output.
-std::string RunTool(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe(out) != 0) return "(no pipe)";
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
-  waitpid(child, nullptr, 0);
-  return text;
-}
-
-std::vector<std::string> SplitNul(const std::string& text) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1) {
-    items.push_back(text.substr(start, end - start));
-  }
-  return items;
-}
-
-std::string TempDir() {
-  char path[] = "/tmp/morvane-form-test-XXXXXX";
-  return mkdtemp(path) ? path : "/tmp";
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-struct FormTest : E2eTest {
-  // The command as a script runs it: stdin /dev/null, stdout a pipe,
-  // stderr captured, UTF-8 locale.
-  PtyOptions ScriptOptions(const std::string& locale = "C.UTF-8", const std::string& accessible = "") {
-    PtyOptions options = TestOptions();
-    options.stdinIsTty = false;
-    options.stdoutIsTty = false;
-    options.captureStderr = true;
-    options.extraEnv.push_back("LC_ALL=" + locale);
-    options.extraEnv.push_back("ACCESSIBLE=" + accessible);
-    return options;
-  }
-  void StartForm(std::vector<std::string> args, PtyOptions options) {
-    args.insert(args.begin(), MORVANE_FORM);
-    std::string error;
-    ASSERT_TRUE(StartProgram(pty, args, options, &error)) << error;
-  }
-  // Starts the form and waits for its key hint.
-  void StartShown(std::vector<std::string> args) {
-    ASSERT_NO_FATAL_FAILURE(StartForm(std::move(args), ScriptOptions()));
-    ASSERT_TRUE(WaitForText(pty, 25, 1, "Enter: next field")) << ScreenDump(pty) << pty.capturedStderr;
-    WaitQuiet(pty, 50);
-  }
-  void Restart() {
-    ClosePty(pty);
-    pty = Pty{};
-  }
-};
 
 // The whole road: a template, a hidden field and a --match field; a refused
 // match shows its message and keeps the cursor; the pipe gets exactly the
@@ -145,6 +69,68 @@ TEST_F(FormTest, OnAnEightyByTwentyFourTerminalTheHintAndMessagesShow) {
   EXPECT_TRUE(EndedWith(pty, "exit 0")) << pty.capturedStderr;
   EXPECT_EQ(pty.capturedStdout, "code='1234'\ntown='Leeds'\n");
   EXPECT_TRUE(TerminalRestored(pty));
+}
+
+// Whether any row of the terminal shows `text`.
+bool ScreenShows(const Pty& pty, const std::string& text) {
+  for (int row = 1; row <= pty.rows; ++row) {
+    if (RowText(pty, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A laid-out form with more fields than the terminal has rows: the window
+// of the page follows the cursor, and a refused field's message shows in
+// it, at the bottom of the form and at its top, and goes with the next key
+// leaving the row as it was.
+TEST_F(FormTest, OnATerminalShorterThanTheFormARefusalShows) {
+  struct Case {
+    int rows;
+    int fields;
+  } cases[] = {{10, 12}, {8, 20}, {15, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fields) + " fields on " + std::to_string(c.rows) + " rows");
+    Restart();
+    std::vector<std::string> args;
+    for (int i = 1; i <= c.fields; ++i) {
+      std::string name = "f" + std::to_string(i);
+      args.insert(args.end(), {"--field", name, "10", "Field " + std::to_string(i), "--match", name, "^[0-9]*$",
+                               "Digits only in field " + std::to_string(i)});
+    }
+    PtyOptions options = ScriptOptions();
+    options.rows = c.rows;
+    ASSERT_NO_FATAL_FAILURE(StartForm(args, options));
+    auto onCursorRow = [](const std::string& label) {
+      return [label](const Pty& p) { return RowText(p, CursorRow(p)).find(label + " ") != std::string::npos; };
+    };
+    ASSERT_TRUE(WaitFor(pty, onCursorRow("Field 1"))) << ScreenDump(pty);
+    WaitQuiet(pty, 50);
+
+    std::string last = "Digits only in field " + std::to_string(c.fields);
+    TypeKey(pty, VTERM_KEY_PAGEDOWN);
+    ASSERT_TRUE(WaitFor(pty, onCursorRow("Field " + std::to_string(c.fields)))) << ScreenDump(pty);
+    WaitQuiet(pty, 50);
+    std::string before = RowText(pty, CursorRow(pty));
+    TypeBytes(pty, "b\r");
+    EXPECT_TRUE(WaitFor(pty, [&](const Pty& p) { return ScreenShows(p, last); })) << ScreenDump(pty);
+    TypeKey(pty, VTERM_KEY_BACKSPACE);
+    EXPECT_TRUE(WaitFor(pty, [&](const Pty& p) { return !ScreenShows(p, last); })) << ScreenDump(pty);
+    WaitQuiet(pty, 50);
+    EXPECT_EQ(RowText(pty, CursorRow(pty)), before) << "the row is as it was";
+
+    TypeKey(pty, VTERM_KEY_PAGEUP);
+    ASSERT_TRUE(WaitFor(pty, onCursorRow("Field 1"))) << ScreenDump(pty);
+    WaitQuiet(pty, 50);
+    TypeBytes(pty, "a\r");
+    EXPECT_TRUE(WaitFor(pty, [](const Pty& p) { return ScreenShows(p, "Digits only in field 1"); }))
+        << ScreenDump(pty);
+    TypeKey(pty, VTERM_KEY_BACKSPACE);
+    TypeBytes(pty, "1" + kCtrlF10);
+    ASSERT_TRUE(WaitExit(pty)) << ScreenDump(pty);
+    EXPECT_TRUE(EndedWith(pty, "exit 0")) << pty.capturedStderr;
+    EXPECT_EQ(pty.capturedStdout.substr(0, 7), "f1='1'\n");
+    EXPECT_TRUE(TerminalRestored(pty));
+  }
 }
 
 // Hostile starting values, finished unchanged: eval of the sh answers in
@@ -260,8 +246,9 @@ TEST_F(FormTest, EachExitStatusHasOneCause) {
   } cases[] = {
       {"Enter finishes", {}, "\r", nullptr, "exit 0", "a='start'\n"},
       {"Esc cancels", {}, "x\x1b", nullptr, "exit 1", ""},
+      // (the x typed has replaced the starting value)
       {"Esc with --print-on-cancel", {"--print-on-cancel", "--format", "lines"}, "x\x1b", nullptr, "exit 1",
-       "xtart\n"},
+       "x\n"},
       {"a usage error", {"--bogus"}, "", nullptr, "exit 2", ""},
       {"no controlling terminal", {}, "", nullptr, "exit 3", "", true},
       {"a hang-up", {}, "", [](Pty& p) { HangUp(p); }, "exit 4", ""},

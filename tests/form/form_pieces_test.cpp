@@ -4,6 +4,7 @@
 // answers' formats and the line mode's rules for an answer.
 #include "answers.h"
 #include "command_line.h"
+#include "hidden_text.h"
 #include "layout.h"
 #include "line_form.h"
 #include "spec_file.h"
@@ -75,7 +76,7 @@ TEST(FormCommandLine, MistakesAreNamed) {
       {{"--field", "a", "9", "x", "--value", "a", "\xff"}, "the value holds a byte that is not UTF-8"},
       {{"--field", "a", "9", "x", "--value-env", "a", "MORVANE_NO_SUCH_VARIABLE"}, "is not set"},
       {{"--field", "a", "9", "x", "--match", "a", "(", "m"}, "the --match expression is not valid"},
-      {{"--field", "a", "9", "x", "--hidden", "a", "--value", "a", "\xc3\xa9"}, "must be ASCII"},
+      {{"--field", "a", "9", "x", "--template", "a", "XX", "--value", "a", "\xc3\xa9"}, "must be ASCII"},
       {{"--field", "a", "3", "x", "--template", "a", "9999"}, "the template is longer than the field"},
       {{"--field", "d", "10", "x", "--template", "d", "99/99/9999", "--value", "d", "1/2/2020"},
        "field \"d\": the value does not fit the template 99/99/9999"},
@@ -215,6 +216,46 @@ TEST(FormLayout, TheKeyHintIsOnAShorterTerminalsLastRow) {
   }
 }
 
+// On a terminal that has the message line's row it shows there; on a
+// shorter one (whose window of the page may be anywhere that holds the
+// cursor) on the refused field's own row, beside the field.
+TEST(FormLayout, AMessageOnAShortTerminalShowsOnItsFieldsRow) {
+  FormSpec form;
+  Page page;
+  page.messageRow = 16;
+  struct Placed {
+    int col, length;
+  };
+  for (Placed p : {Placed{7, 20}, Placed{7, 20}, Placed{7, 60}, Placed{43, 30}, Placed{3, 76}}) {
+    form.fields.push_back(Field("f" + std::to_string(form.fields.size()), p.length, "L"));
+    page.row.push_back(3 + static_cast<int>(page.col.size()));
+    page.col.push_back(p.col);
+  }
+  struct Case {
+    const char* what;
+    std::size_t field;
+    int cells;
+    int terminalRows;
+    MessageSpot spot;
+  };
+  const Case cases[] = {
+      {"a terminal of the page's size", 0, 30, 25, {16, 2, 78, true}},
+      {"one just tall enough", 0, 30, 16, {16, 2, 78, true}},
+      {"after the field", 0, 30, 10, {3, 28, 30, false}},
+      {"cut to the room after it", 1, 70, 10, {4, 28, 53, false}},
+      {"over the row: little room on either side", 2, 30, 10, {5, 2, 30, false}},
+      {"before the field, where it fits", 3, 30, 10, {6, 12, 30, false}},
+      {"over the row: a field of the row's width", 4, 30, 10, {7, 2, 30, false}},
+  };
+  for (const Case& c : cases) {
+    MessageSpot got = MessageSpotFor(form, page, c.field, c.cells, c.terminalRows);
+    EXPECT_EQ(got.ownRow, c.spot.ownRow) << c.what;
+    EXPECT_EQ(got.row, c.spot.row) << c.what;
+    EXPECT_EQ(got.col, c.spot.col) << c.what;
+    EXPECT_EQ(got.cells, c.spot.cells) << c.what;
+  }
+}
+
 TEST(FormLayout, AFormThatDoesNotFitSaysHowManyFieldsFit) {
   FormSpec form;
   for (int i = 0; i < 21; ++i) form.fields.push_back(Field("f" + std::to_string(i), 5, "x"));
@@ -276,6 +317,13 @@ TEST(FormValues, TrimmedAsAFinishedField) {
   EXPECT_EQ(TrimmedValue(plain, "      "), "");
 }
 
+TEST(FormValues, TimesRoundUpToWholeMilliseconds) {
+  EXPECT_EQ(Milliseconds(0.0000001), 1) << "any positive time is a limit";
+  EXPECT_EQ(Milliseconds(0.3), 300);
+  EXPECT_EQ(Milliseconds(1.0001), 1001);
+  EXPECT_EQ(Milliseconds(86400), 86400000);
+}
+
 TEST(FormValues, AStartingValueTakesItsTemplatesShape) {
   FormSpec form;
   std::string error;
@@ -312,7 +360,8 @@ TEST(FormLineMode, AnswersFollowTheFieldsRules) {
       {"a letter in a date", date, "01/0x/2020", "", "does not fit the template 99/99/9999"},
       {"upper case", upper, "stra\xc3\x9f\xc3\xa9", "STRA\xe1\xba\x9e\xc3\x89", nullptr},
       {"a tab", upper, "a\tb", "", "holds a control character (code 9)"},
-      {"hidden takes ASCII only", hidden, "\xc3\xa9", "", "Only ASCII characters here."},
+      {"hidden, beyond ASCII", hidden, "p\xc3\xa4\xe2\x82\xacss", "p\xc3\xa4\xe2\x82\xacss", nullptr},
+      {"a template takes ASCII only", date, "\xc3\xa9", "", "Only ASCII characters here."},
   };
   for (const Case& c : cases) {
     std::string answer = c.answer;
@@ -324,6 +373,30 @@ TEST(FormLineMode, AnswersFollowTheFieldsRules) {
       EXPECT_EQ(answer, c.kept) << c.what;
     }
   }
+}
+
+// A check's message for a hidden field: every copy of the text masked
+// (letters in either case); 4 of its characters in a row left anywhere
+// give the plain refusal; a text shorter than that is masked only.
+TEST(FormHiddenText, ACheckMessageKeepsNoRunOfTheText) {
+  struct Case {
+    const char* message;
+    const char* secret;
+    const char* shown;
+  } cases[] = {
+      {"no user 'Qz7kXw3pLm'", "Qz7kXw3pLm", "no user '**********'"},
+      {"Qz7kXw3pLm is not Qz7kXw3pLm.", "Qz7kXw3pLm", "********** is not **********."},
+      {"QZ7KXW3PLM: unknown", "Qz7kXw3pLm", "**********: unknown"},
+      {"no \"Qz7kX\" \"w3pLm\"", "Qz7kXw3pLm", kPlainRefusal},
+      {"mlp3wxk7zq", "Qz7kXw3pLm", "mlp3wxk7zq"},
+      {"starts Qz7 ends pLm", "Qz7kXw3pLm", "starts Qz7 ends pLm"},
+      {"Qz7kXw3pL", "Qz7kXw3pLm", kPlainRefusal},
+      {"wrong PIN 42 (try 142)", "42", "wrong PIN ** (try 1**)"},
+      {"abc", "abc", "***"},
+      {"caf\xc3\xa9 secret1 caf\xc3\xa9", "secret1", "caf\xc3\xa9 ******* caf\xc3\xa9"},
+      {"no value", "", "no value"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutSecret(c.message, c.secret), c.shown) << c.message;
 }
 
 }  // namespace

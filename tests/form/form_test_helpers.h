@@ -3,10 +3,11 @@
 // and a command line read as the command reads it.
 #pragma once
 
-#include "command_line.h"
-#include "validate.h"
+#include "form_spec.h"
+#include "parse_form.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvane::form {
@@ -19,18 +20,9 @@ inline FieldSpec Field(std::string name, int length, std::string label) {
   return f;
 }
 
-// Parses `args` (without the program's name), applies the field options
-// and checks the form.
+// A command line read as the command reads it (parse_form.h).
 inline bool Parse(std::vector<std::string> args, FormSpec& form, std::string& error) {
-  args.insert(args.begin(), "morvane-form");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  CommandLine cl;
-  if (!ParseCommandLine(static_cast<int>(argv.size()), argv.data(), cl, error)) return false;
-  form = cl.form;
-  if (!ApplyFieldOptions(cl.fieldOptions, form, error)) return false;
-  ShapeTemplateValues(form);
-  return ValidateForm(form, true, error);
+  return ParseForm(std::move(args), form, error);
 }
 
 }  // namespace morvane::form

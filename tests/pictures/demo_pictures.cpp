@@ -175,10 +175,8 @@ int main(int argc, char** argv) {
                           {MORVANE_FORM, "--title", "New account", "--field", "login", "16", "Login",
                            "--match", "login", "^[a-z][a-z0-9]*$", "Lower-case letters and digits only",
                            "--field", "name", "30", "Full name", "--field", "born", "10", "Date of birth",
-                           "--template", "born", "99/99/9999", "--field", "phone", "15", "Phone",
-                           "--class", "phone", "numeric", "--field", "pin", "6", "PIN", "--hidden", "pin",
-                           "--field", "shell", "20", "Shell", "--value", "shell", "/bin/bash", "--readonly",
-                           "shell"},
+                           "--template", "born", "99/99/9999", "--field", "pin", "6", "PIN", "--hidden",
+                           "pin"},
                           formOptions, &error) &&
        WaitForText(form, 25, 1, "Enter: next field") && WaitQuiet(form);
   if (ok) {
@@ -188,10 +186,7 @@ int main(int argc, char** argv) {
     TypeKey(form, VTERM_KEY_ENTER);
     TypeText(form, "10121815");
     TypeKey(form, VTERM_KEY_ENTER);
-    TypeText(form, "-44 20 7946");
-    TypeKey(form, VTERM_KEY_ENTER);
     TypeText(form, "s3cr");
-    TypeKey(form, VTERM_KEY_UP);
     TypeKey(form, VTERM_KEY_UP);
     TypeKey(form, VTERM_KEY_UP);
     TypeKey(form, VTERM_KEY_UP);

@@ -3,7 +3,10 @@
 // terminal, the parent watches its settings, signals it and reads what it
 // wrote. The child reports through a pipe, one line per fact.
 #include "console/posix/terminal.h"
+
+#include <morvane/console.h>
 #include "emulator.h"
+#include "pty_child.h"
 
 #include <gtest/gtest.h>
 
@@ -34,145 +37,16 @@ using detail::TerminalSetMouseReporting;
 using detail::TerminalSize;
 using detail::TerminalTakeRepaint;
 using detail::TerminalWrite;
-
-constexpr int kWaitMs = 5000;
-
-// ---- The child and its terminal ----------------------------------------------
-
-struct Child {
-  pid_t pid = -1;
-  int master = -1;
-  int slave = -1;   // kept open by the parent so the output stays readable
-  int report = -1;  // the child's lines
-  std::string output;  // what the child wrote to the terminal
-  std::string lines;   // what it reported
-  termios found{};     // the terminal's settings before the child ran
-
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() {
-    for (int fd : {master, slave, report}) {
-      if (fd >= 0) close(fd);
-    }
-  }
-};
-
-// Lines from the child's body: `Say(fd, "text")`.
-void Say(int fd, const std::string& text) {
-  std::string line = text + "\n";
-  ssize_t ignored = write(fd, line.data(), line.size());
-  (void)ignored;
-}
-
-void ResetSignal(int sig) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-}
-
-// Starts `body` in `child`, a process whose controlling terminal, standard input and
-// standard output are a new pseudo-terminal of `rows` x `cols` (without
-// `controlling`, the child has no controlling terminal at all). TERM names
-// an xterm unless the body sets it. The body's return value is the child's
-// exit status.
-void Start(Child& child, const std::function<int(int report)>& body, int rows = 25, int cols = 80,
-           bool controlling = true) {
-  winsize ws{};
-  ws.ws_row = static_cast<unsigned short>(rows);
-  ws.ws_col = static_cast<unsigned short>(cols);
-  if (openpty(&child.master, &child.slave, nullptr, nullptr, &ws) != 0) return;
-  tcgetattr(child.slave, &child.found);
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return;
-  child.pid = fork();
-  if (child.pid == 0) {
-    close(pipeFds[0]);
-    close(child.master);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) ResetSignal(sig);
-    setsid();
-    if (controlling) ioctl(child.slave, TIOCSCTTY, 0);
-    setenv("TERM", "xterm-256color", 1);
-    rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    dup2(child.slave, STDIN_FILENO);
-    dup2(child.slave, STDOUT_FILENO);
-    close(child.slave);
-    _exit(body(pipeFds[1]));
-  }
-  close(pipeFds[1]);
-  child.report = pipeFds[0];
-}
-
-// Reads what is there on `fd` within `timeoutMs`, appending to `into`.
-// False at end of file.
-bool ReadSome(int fd, std::string& into, int timeoutMs) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, timeoutMs) <= 0) return true;
-  char buf[4096];
-  ssize_t n = read(fd, buf, sizeof buf);
-  if (n <= 0) return false;
-  into.append(buf, static_cast<std::size_t>(n));
-  return true;
-}
-
-// Waits until the child has reported `line` (keeping its terminal output
-// drained meanwhile).
-bool WaitForLine(Child& child, const std::string& line) {
-  for (int waited = 0; waited < kWaitMs; waited += 10) {
-    if (child.lines.find(line + "\n") != std::string::npos) return true;
-    ReadSome(child.master, child.output, 0);
-    if (!ReadSome(child.report, child.lines, 10)) break;
-  }
-  return child.lines.find(line + "\n") != std::string::npos;
-}
-
-// Waits for the child to end; returns its wait status. Collects the rest of
-// its reports and terminal output.
-int Finish(Child& child) {
-  while (ReadSome(child.report, child.lines, kWaitMs)) {
-    ReadSome(child.master, child.output, 0);
-  }
-  int status = 0;
-  waitpid(child.pid, &status, 0);
-  while (true) {
-    std::size_t before = child.output.size();
-    ReadSome(child.master, child.output, 50);
-    if (child.output.size() == before) break;
-  }
-  return status;
-}
-
-termios SettingsOf(const Child& child) {
-  termios t{};
-  tcgetattr(child.slave, &t);
-  return t;
-}
-
-// Empty when the two agree in every flag, control character and speed.
-std::string Difference(const termios& a, const termios& b) {
-  std::string d;
-  if (a.c_iflag != b.c_iflag) d += "c_iflag ";
-  if (a.c_oflag != b.c_oflag) d += "c_oflag ";
-  if (a.c_cflag != b.c_cflag) d += "c_cflag ";
-  if (a.c_lflag != b.c_lflag) d += "c_lflag ";
-  if (std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) != 0) d += "c_cc ";
-  if (cfgetispeed(&a) != cfgetispeed(&b) || cfgetospeed(&a) != cfgetospeed(&b)) d += "speed ";
-  return d;
-}
-
-// In the child: what is wrong with the raw mode now, "raw" when nothing.
-std::string CheckRaw() {
-  termios t{};
-  tcgetattr(STDIN_FILENO, &t);
-  std::string wrong;
-  // ISIG is off too: the console raises Ctrl-C and the rest itself, for typed keys only.
-  if (t.c_lflag & (ECHO | ICANON | IEXTEN | ISIG)) wrong += " echo/icanon/iexten/isig";
-  if (t.c_iflag & (IXON | ICRNL | INLCR | IGNCR)) wrong += " ixon/icrnl/inlcr/igncr";
-  if (t.c_cc[VMIN] != 1 || t.c_cc[VTIME] != 0) wrong += " vmin/vtime";
-  return wrong.empty() ? "raw" : "not raw:" + wrong;
-}
+using test::Child;
+using test::CheckRaw;
+using test::Difference;
+using test::Finish;
+using test::kWaitMs;
+using test::ReadSome;
+using test::Say;
+using test::SettingsOf;
+using test::Start;
+using test::WaitForLine;
 
 int OpenOrSay(int report) {
   std::string error;
@@ -385,6 +259,98 @@ TEST(Terminal, AHostHandlerRunsAndTheTerminalIsTakenBack) {
   int status = Finish(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(child.lines, "raw\nready\nhost handler ran\nraw\nrepaint\nhost handler back\n");
+}
+
+// With consoleSettings.hostHandlersKeepTerminal a host's own handler runs
+// with the terminal still raw and silent; what is typed meanwhile waits for
+// the next key read. The terminal goes back only when the handler ends the
+// program after all. Without the setting it goes back before the handler.
+int handlerReport = -1;
+volatile sig_atomic_t hostHandlerDone = 0;
+
+void ReportRawFromHandler() {
+  termios t{};
+  tcgetattr(STDIN_FILENO, &t);
+  const char* line = (t.c_lflag & (ECHO | ICANON | ISIG)) ? "handler: cooked\n" : "handler: raw\n";
+  ssize_t ignored = write(handlerReport, line, std::strlen(line));
+  (void)ignored;
+  timespec typing{0, 300'000'000};  // the parent types meanwhile
+  nanosleep(&typing, nullptr);
+}
+
+void HandlerThatReturns(int) {
+  ReportRawFromHandler();
+  hostHandlerDone = 1;
+}
+
+void HandlerThatEndsByTheSignal(int sig) {
+  ReportRawFromHandler();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void HandlerThatExits(int) {
+  ReportRawFromHandler();
+  exit(7);
+}
+
+TEST(Terminal, AHostsInterruptHandlerMayRunWithTheTerminalRawRestoredOnlyIfTheProgramEnds) {
+  struct Case {
+    const char* name;
+    bool keep;
+    void (*handler)(int);
+    const char* during;
+    const char* lines;  // after "ready" and the handler's line
+  };
+  const Case cases[] = {
+      {"returns", true, HandlerThatReturns, "handler: raw", "raw\nkeys zq\n"},
+      {"ends by the signal", true, HandlerThatEndsByTheSignal, "handler: raw", ""},
+#ifndef __SANITIZE_THREAD__  // exit() runs destructors: not async-signal-safe, as ThreadSanitizer says
+      {"exits", true, HandlerThatExits, "handler: raw", ""},
+#endif
+      {"returns, the setting off", false, HandlerThatReturns, "handler: cooked", "raw\n"},
+  };
+  for (const Case& c : cases) {
+    Child child;
+    static const Case* current;
+    current = &c;
+    Start(child, [](int report) {
+      handlerReport = report;
+      signal(SIGINT, current->handler);
+      consoleSettings.hostHandlersKeepTerminal = current->keep;
+      if (!OpenConsole()) return 1;
+      Say(report, "ready");
+      std::string keys;
+      while (!hostHandlerDone) keys += PollKey();
+      Say(report, CheckRaw());
+      if (current->keep) {
+        while (keys.size() < 2) keys += WaitKey();
+        Say(report, "keys " + keys);
+      }
+      CloseConsole();
+      return 0;
+    });
+    termios before = child.found;
+    ASSERT_TRUE(WaitForLine(child, "ready")) << c.name << ": " << child.lines;
+    kill(child.pid, SIGINT);
+    ASSERT_TRUE(WaitForLine(child, c.during)) << c.name << ": " << child.lines;
+    test::TypeToChild(child, "zq");
+    int status = Finish(child);
+    if (c.handler == HandlerThatReturns) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    } else if (c.handler == HandlerThatExits) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << c.name;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << c.name;
+    }
+    EXPECT_EQ(child.lines, std::string("ready\n") + c.during + "\n" + c.lines) << c.name;
+    if (c.keep) {
+      EXPECT_FALSE(Contains(child.output, "zq")) << c.name << ": typed text was echoed";
+      EXPECT_EQ(Count(child.output, kModesOff), 1u) << c.name << ": given back once, at the end";
+    }
+    EXPECT_EQ(Difference(before, SettingsOf(child)), "") << c.name;
+    EXPECT_TRUE(Contains(child.output, kModesOff)) << c.name;
+  }
 }
 
 TEST(Terminal, AnIgnoredInterruptStaysIgnored) {

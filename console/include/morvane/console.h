@@ -29,7 +29,9 @@
 // Glyphs go out as UTF-8, or, in a locale whose character set is neither
 // UTF-8 nor plain ASCII, as one printable byte of that set each (an ASCII
 // stand-in for a glyph it lacks); typed and pasted bytes are then read as
-// the characters of that set too.
+// the characters of that set too, a whole character at a time in a
+// multibyte set (GBK, Big5): one the text mode cannot hold is refused with
+// the bell, and no part of one is ever a key.
 //
 // Key strings: empty when no key waits; one character for an ordinary key
 // (codes 1-255); for an extended key a NUL followed by the character whose
@@ -77,6 +79,9 @@ MORVANE_API TextMode CurrentTextMode();
 //
 // Signal handlers the host installed before this call are chained to (a
 // handler that returns lets the program go on); install them first. The
+// terminal is restored before such a handler runs and taken again after it
+// returns, unless consoleSettings.hostHandlersKeepTerminal (below) says
+// otherwise. The
 // console is program-wide and for one thread.
 //
 // Returns false, with a one-line reason in `error`, when there is no usable
@@ -85,6 +90,29 @@ MORVANE_API TextMode CurrentTextMode();
 // open does nothing.
 MORVANE_API bool OpenConsole(std::string* error = nullptr);
 
+// Program-wide console settings, set by the host before the console opens
+// (they are read at open), like the colours. The defaults leave the
+// console exactly as described here.
+struct MORVANE_API ConsoleSettings {
+  // For a host whose handlers of SIGINT, SIGTERM, SIGHUP or SIGQUIT return
+  // (note the signal, let the program go on): such a handler then runs with
+  // the terminal left raw and silent, so nothing typed meanwhile is echoed
+  // and a Ctrl-C typed or pasted then is a key (raised as usual when typed,
+  // dropped when pasted), never the terminal driver's signal with its
+  // flush of the keys typed before it; all of it waits for the next key
+  // read. The terminal is given back only when the program really ends or
+  // stops after the handler: exit() from it (restored at exit), the signal
+  // set back to its default and raised again (it ends the program as the
+  // handler returns, restored first), a stop. A handler that ends the
+  // program within itself by _exit(), or by letting its signal through at
+  // its default before it returns, would leave the terminal raw: leave this
+  // off for it. Off, the terminal is given back before every host handler
+  // runs and taken again (with a repaint) after it returns. Handlers of the
+  // faults (SIGSEGV and the others above) always run after the restore.
+  bool hostHandlersKeepTerminal = false;
+};
+extern MORVANE_API ConsoleSettings consoleSettings;
+
 // OpenConsole on a terminal of the host's choosing, for a program whose
 // standard input and output are pipes or files (a command run as
 // `answer=$(prog)`, say): `terminalFd` is a descriptor the host opened on a
@@ -92,14 +120,19 @@ MORVANE_API bool OpenConsole(std::string* error = nullptr);
 // draws on it, and never touches standard input, output or error. Every
 // promise above holds there alike: raw mode, the modes, the handlers and
 // restoring on every way out, job control when it is the program's
-// controlling terminal. The descriptor stays the host's: the console does
-// not close it. False, with a one-line reason, when it is not a terminal
-// (or TERM=dumb), touching nothing.
+// controlling terminal. The descriptor stays the host's: the console works
+// on a duplicate of its own, made here, so the host may close `terminalFd`
+// or reuse its number while the console is open. False, with a one-line
+// reason, when it is not a terminal (or TERM=dumb), touching nothing.
+// While a console is open, a call on the same terminal does nothing and
+// returns true; a call on another terminal is refused (false, with the
+// reason), and the open console stays as it is.
 MORVANE_API bool OpenConsoleOn(int terminalFd, std::string* error = nullptr);
 // The same on the terminal at `path`, such as "/dev/tty" (the controlling
 // terminal, whatever the standard streams are): opened for reading and
 // writing (close-on-exec, never becoming a controlling terminal) and closed
-// again by CloseConsole. False with the reason when it cannot be opened.
+// again by CloseConsole. False with the reason when it cannot be opened,
+// or, while a console is open, when it is another terminal.
 //
 // On Windows (the console back end, docs/windows.md) the console is a
 // Windows console: OpenConsole takes standard input and output when both

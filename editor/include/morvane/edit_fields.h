@@ -167,7 +167,10 @@ struct MORVANE_API FieldOptions {
   // Ctrl-F4 copies nothing (bell), so the secret never reaches the copy
   // buffer; Ctrl-F5 into the field works. Every copy of the text the editor
   // makes for itself is wiped before EditFields returns, and so is each
-  // console buffer its typed or pasted bytes went through.
+  // console buffer its typed or pasted bytes went through. While EditFields
+  // runs on a table with a hidden field the program leaves no core file,
+  // whatever ends it (on Linux it is not dumpable then; elsewhere its core
+  // size limit is 0); the setting found comes back as EditFields returns.
   bool hidden = false;
   // Letters typed or pasted are stored in upper case (the starting text
   // stays as given).

@@ -8,7 +8,9 @@
 // are written as UTF-8, the output code page set so while the form runs.
 // The modes and code page as found come back at the end and on every
 // console control event, before the form's own handler ends it.
-#include "line_input.h"
+#include "line_terminal.h"
+
+#include "file_io.h"
 
 #include "windows/wide_text.h"
 
@@ -26,6 +28,7 @@ HANDLE output = INVALID_HANDLE_VALUE;
 DWORD foundMode = 0;
 UINT foundCodePage = 0;
 bool echo = true;
+int outputFd = -1;
 
 void PutBack() {
   if (input == INVALID_HANDLE_VALUE) return;
@@ -46,7 +49,8 @@ void Show(std::wstring_view text) {
 
 }  // namespace
 
-void TakeLineInput(int fd) {
+void TakeLineTerminal(int fd) {
+  outputFd = fd;
   intptr_t out = _get_osfhandle(fd);
   output = out == -1 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(out);
   input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -62,9 +66,16 @@ void TakeLineInput(int fd) {
   SetConsoleMode(input, keys);
 }
 
-void SetLineInputEcho(bool on) { echo = on; }
+void SetLineEcho(bool on) { echo = on; }
 
-LineRead ReadInputLine(int, std::optional<Clock::time_point> deadline, std::string& line) {
+void ShowPrompt(std::string_view prompt) { WriteAll(outputFd, prompt); }
+
+// No job control on Windows: a prompt never needs showing again.
+void SetResumePrompt(std::string_view) {}
+
+// Key by key, what follows a line's Enter stays in the console's input for
+// the next prompt, so `pending` stays empty here.
+LineRead ReadTerminalLine(int, std::optional<Clock::time_point> deadline, std::string&, std::string& line) {
   line.clear();
   if (input == INVALID_HANDLE_VALUE) return LineRead::Lost;
   std::wstring typed;
@@ -112,7 +123,7 @@ LineRead ReadInputLine(int, std::optional<Clock::time_point> deadline, std::stri
   }
 }
 
-void GiveBackLineInput(int) {
+void GiveBackLineTerminal() {
   if (input == INVALID_HANDLE_VALUE) return;
   FlushConsoleInputBuffer(input);
   PutBack();

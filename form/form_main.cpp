@@ -10,6 +10,7 @@
 #include "ending_signals.h"
 #include "field_checks.h"
 #include "file_io.h"
+#include "form_load.h"
 #include "layout.h"
 #include "line_form.h"
 #include "output_file.h"
@@ -44,38 +45,25 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-// The form file's form, then the command line's fields and options.
-bool LoadForm(const CommandLine& cl, FormSpec& form, std::string& error) {
-  form = cl.form;
-  if (!cl.specPath) return ApplyFieldOptions(cl.fieldOptions, form, error);
-  std::string text;
-  const std::string& path = *cl.specPath;
+// The form file --spec names, read whole; standard input for "-".
+bool ReadFormFile(const std::string& path, std::string& text, std::string& error) {
   if (path == "-") {
     if (!ReadAll(STDIN_FILENO, text)) return error = "cannot read the form file from standard input", false;
-  } else {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return error = "cannot read the form file " + path + ": " + std::strerror(errno), false;
-    bool read = ReadAll(fd, text);
-    close(fd);
-    if (!read) return error = "cannot read the form file " + path + ": " + std::strerror(errno), false;
+    return true;
   }
-  FormSpec fromFile;
-  if (!ReadSpec(text, fromFile, error)) return false;
-  form.fields.insert(form.fields.begin(), fromFile.fields.begin(), fromFile.fields.end());
-  form.labels.insert(form.labels.begin(), fromFile.labels.begin(), fromFile.labels.end());
-  if (!cl.titleGiven) form.title = fromFile.title;
-  if (!cl.timeoutGiven) form.timeoutSeconds = fromFile.timeoutSeconds;
-  if (!cl.messageGiven) form.message = fromFile.message;
-  if (!cl.startGiven) form.startField = fromFile.startField;
-  if (!cl.textGiven) form.text = fromFile.text;
-  if (!cl.formCheckGiven) form.formCheck = fromFile.formCheck;
-  return ApplyFieldOptions(cl.fieldOptions, form, error);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return error = "cannot read the form file " + path + ": " + std::strerror(errno), false;
+  bool read = ReadAll(fd, text);
+  close(fd);
+  if (!read) return error = "cannot read the form file " + path + ": " + std::strerror(errno), false;
+  return true;
 }
 
-bool WantsLineMode(const FormSpec& form) {
-  const char* term = std::getenv("TERM");
-  const char* accessible = std::getenv("ACCESSIBLE");
-  return form.lineMode || (term && std::strcmp(term, "dumb") == 0) || (accessible && *accessible);
+// The form file's form, then the command line's fields and options.
+bool LoadWholeForm(const CommandLine& cl, FormSpec& form, std::string& error) {
+  if (!cl.specPath) return LoadForm(cl, nullptr, form, error);
+  std::string text;
+  return ReadFormFile(*cl.specPath, text, error) && LoadForm(cl, &text, form, error);
 }
 
 // The terminal, for the hang-up handler: whether it is still there.
@@ -115,7 +103,7 @@ int main(int argc, char** argv) {
 
   FormSpec form;
   bool utf8 = LocaleIsUtf8();
-  if (!LoadForm(cl, form, error)) return Fail(kExitUsage, error);
+  if (!LoadWholeForm(cl, form, error)) return Fail(kExitUsage, error);
   for (const FieldSpec& f : form.fields) {
     if (f.hidden) ForbidCoreDumps();
   }

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// Merging the form file's form with the command line's (form_load.h).
+#include "form_load.h"
+
+#include "spec_file.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace morvane::form {
+
+bool LoadForm(const CommandLine& cl, const std::string* fileText, FormSpec& form, std::string& error) {
+  form = cl.form;
+  if (!fileText) return ApplyFieldOptions(cl.fieldOptions, form, error);
+  FormSpec fromFile;
+  if (!ReadSpec(*fileText, fromFile, error)) return false;
+  form.fields.insert(form.fields.begin(), fromFile.fields.begin(), fromFile.fields.end());
+  form.labels.insert(form.labels.begin(), fromFile.labels.begin(), fromFile.labels.end());
+  if (!cl.titleGiven) form.title = fromFile.title;
+  if (!cl.timeoutGiven) form.timeoutSeconds = fromFile.timeoutSeconds;
+  if (!cl.messageGiven) form.message = fromFile.message;
+  if (!cl.startGiven) form.startField = fromFile.startField;
+  if (!cl.textGiven) form.text = fromFile.text;
+  if (!cl.formCheckGiven) form.formCheck = fromFile.formCheck;
+  return ApplyFieldOptions(cl.fieldOptions, form, error);
+}
+
+bool WantsLineMode(const FormSpec& form) {
+  const char* term = std::getenv("TERM");
+  const char* accessible = std::getenv("ACCESSIBLE");
+  return form.lineMode || (term && std::strcmp(term, "dumb") == 0) || (accessible && *accessible);
+}
+
+}  // namespace morvane::form

@@ -61,7 +61,7 @@ TEST(FormManualText, EachMacroTheManualUses) {
 }
 
 // The built-in page is the manual: every option of a form that --help's
-// usage names is there. (--version is in the usage only.)
+// usage names is there.
 TEST(FormManualText, TheBuiltInPageHasEveryOption) {
   std::string text = ManualAsText(ManualPage());
   ASSERT_NE(text.find("NAME\n       morvane-form - "), std::string::npos) << text.substr(0, 200);
@@ -69,7 +69,6 @@ TEST(FormManualText, TheBuiltInPageHasEveryOption) {
   for (std::string word; usage >> word;) {
     if (word.rfind("--", 0) != 0 || word.size() < 3) continue;
     std::string option = word.substr(0, word.find_first_of("=,)|]'\""));
-    if (option == "--version") continue;
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(text.find('\\' + std::string("f")), std::string::npos) << "a font change left in";

@@ -25,7 +25,7 @@ TEST_F(TypingReplaces, TheFirstCharacterReplacesTheText) {
        EditResult::InputLost, {"*****"}},
       {"finished: the text typed alone", {Port()}, Join({Typed("443"), {key::Enter}}), {"443"}, 1, 0, false, 0,
        EditResult::Finished},
-      {"off, the Part's editing: 443 over 51820 keeps its tail",
+      {"off, plain editing: 443 over 51820 keeps its tail",
        {{2, 11, 5, AnyText, 0, "51820"}}, Typed("443"), {"44320"}, 1, 3},
       {"a refused character changes nothing and keeps the option",
        {{2, 11, 5, DigitsSpace, 0, "51820", {.typingReplaces = true}}}, Typed("x4"), {"4    "}, 1, 1, false, 1},

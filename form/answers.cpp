@@ -19,7 +19,7 @@ std::string ShellQuoted(std::string_view text) {
   return out;
 }
 
-std::string FormatAnswers(const FormSpec& form, const FormResult& result) {
+std::string FormatAnswers(const FormDef& form, const FormResult& result) {
   std::string out;
   const auto& fields = form.fields;
   switch (form.format) {

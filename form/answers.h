@@ -3,7 +3,7 @@
 // items or plain lines.
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <string>
 #include <string_view>
@@ -16,6 +16,6 @@ std::string ShellQuoted(std::string_view text);
 
 // The bytes written for `result` in `form.format`. The values are valid
 // in the locale's encoding (the form refuses any other starting text).
-std::string FormatAnswers(const FormSpec& form, const FormResult& result);
+std::string FormatAnswers(const FormDef& form, const FormResult& result);
 
 }  // namespace morvane::form

@@ -30,8 +30,8 @@ std::vector<std::string> SplitChoices(const std::string& text) {
   return choices;
 }
 
-void ShapeChoiceFields(FormSpec& form, bool utf8) {
-  for (FieldSpec& f : form.fields) {
+void ShapeChoiceFields(FormDef& form, bool utf8) {
+  for (FieldDef& f : form.fields) {
     if (f.choices.empty()) continue;
     int widest = 1;
     for (const std::string& choice : f.choices) {
@@ -42,7 +42,7 @@ void ShapeChoiceFields(FormSpec& form, bool utf8) {
   }
 }
 
-std::string ChoiceProblem(const FieldSpec& f, bool utf8) {
+std::string ChoiceProblem(const FieldDef& f, bool utf8) {
   if (f.hidden || !f.pattern.empty()) return "a choice field cannot be hidden or have a template";
   for (const std::string& choice : f.choices) {
     if (choice.find_first_not_of(' ') == std::string::npos) return "a choice is empty";
@@ -56,13 +56,13 @@ std::string ChoiceProblem(const FieldSpec& f, bool utf8) {
   return {};
 }
 
-std::string ChoicesShown(const FieldSpec& f) {
+std::string ChoicesShown(const FieldDef& f) {
   std::string shown;
   for (const std::string& choice : f.choices) shown += (shown.empty() ? "" : "|") + choice;
   return shown;
 }
 
-std::string ChoiceAnswerProblem(const FieldSpec& f, std::string& answer) {
+std::string ChoiceAnswerProblem(const FieldDef& f, std::string& answer) {
   std::string typed = Folded(answer);
   const std::string* started = nullptr;
   int starting = 0;

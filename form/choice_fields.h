@@ -4,7 +4,7 @@
 // through on the screen and answered by name in the line mode.
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <string>
 #include <vector>
@@ -16,20 +16,20 @@ std::vector<std::string> SplitChoices(const std::string& text);
 
 // Makes each choice field as wide as its longest option (cells), and its
 // starting text the first option where none is given.
-void ShapeChoiceFields(FormSpec& form, bool utf8);
+void ShapeChoiceFields(FormDef& form, bool utf8);
 
 // Empty when the choice field `f` can be shown; otherwise what is wrong
 // (an empty or blank option, one wider than the page or not fit to show, a
 // starting text that is none of the options, a kind of field that cannot
 // be a choice).
-std::string ChoiceProblem(const FieldSpec& f, bool utf8);
+std::string ChoiceProblem(const FieldDef& f, bool utf8);
 
 // The options as the line mode's prompt shows them: "Yes|No".
-std::string ChoicesShown(const FieldSpec& f);
+std::string ChoicesShown(const FieldDef& f);
 
 // A line mode answer to choice field `f`: an option typed whole, or the
 // start of exactly one, in either case. Empty when it is one, and `answer`
 // becomes the option as spelled; otherwise what to say.
-std::string ChoiceAnswerProblem(const FieldSpec& f, std::string& answer);
+std::string ChoiceAnswerProblem(const FieldDef& f, std::string& answer);
 
 }  // namespace morvane::form

@@ -32,7 +32,7 @@ std::optional<FieldClass> ParseClass(const std::string& text) {
 
 // The options that name a field, each with its argument count after the
 // name, and what it does to the field.
-using Apply = std::function<std::string(FieldSpec&, const std::vector<std::string>&)>;
+using Apply = std::function<std::string(FieldDef&, const std::vector<std::string>&)>;
 struct FieldOptionKind {
   std::string_view option;
   int extra;               // arguments after NAME
@@ -42,45 +42,45 @@ struct FieldOptionKind {
 
 const std::vector<FieldOptionKind>& FieldOptionKinds() {
   static const std::vector<FieldOptionKind> kinds = {
-      {"--value", 1, "NAME TEXT", [](FieldSpec& f, const auto& a) { f.value = a[0]; return std::string(); }},
+      {"--value", 1, "NAME TEXT", [](FieldDef& f, const auto& a) { f.value = a[0]; return std::string(); }},
       {"--value-env", 1, "NAME VAR",
-       [](FieldSpec& f, const auto& a) {
+       [](FieldDef& f, const auto& a) {
          const char* value = std::getenv(a[0].c_str());
          if (!value) return "environment variable " + a[0] + " is not set";
          f.value = value;
          return std::string();
        }},
       {"--class", 1, "NAME digits|numeric|any",
-       [](FieldSpec& f, const auto& a) {
+       [](FieldDef& f, const auto& a) {
          std::optional<FieldClass> c = ParseClass(a[0]);
          if (!c) return "class must be digits, numeric or any, not \"" + a[0] + "\"";
          f.inputClass = *c;
          return std::string();
        }},
-      {"--upper", 0, "NAME", [](FieldSpec& f, const auto&) { f.upper = true; return std::string(); }},
-      {"--hidden", 0, "NAME", [](FieldSpec& f, const auto&) { f.hidden = true; return std::string(); }},
-      {"--readonly", 0, "NAME", [](FieldSpec& f, const auto&) { f.readOnly = true; return std::string(); }},
-      {"--esc-locked", 0, "NAME", [](FieldSpec& f, const auto&) { f.escLocked = true; return std::string(); }},
-      {"--keep", 0, "NAME", [](FieldSpec& f, const auto&) { f.keep = true; return std::string(); }},
-      {"--template", 1, "NAME PATTERN", [](FieldSpec& f, const auto& a) { f.pattern = a[0]; return std::string(); }},
+      {"--upper", 0, "NAME", [](FieldDef& f, const auto&) { f.upper = true; return std::string(); }},
+      {"--hidden", 0, "NAME", [](FieldDef& f, const auto&) { f.hidden = true; return std::string(); }},
+      {"--readonly", 0, "NAME", [](FieldDef& f, const auto&) { f.readOnly = true; return std::string(); }},
+      {"--esc-locked", 0, "NAME", [](FieldDef& f, const auto&) { f.escLocked = true; return std::string(); }},
+      {"--keep", 0, "NAME", [](FieldDef& f, const auto&) { f.keep = true; return std::string(); }},
+      {"--template", 1, "NAME PATTERN", [](FieldDef& f, const auto& a) { f.pattern = a[0]; return std::string(); }},
       {"--match", 2, "NAME REGEX MESSAGE",
-       [](FieldSpec& f, const auto& a) {
+       [](FieldDef& f, const auto& a) {
          f.match = MatchRule{a[0], a[1]};
          return std::string();
        }},
-      {"--check", 1, "NAME COMMAND", [](FieldSpec& f, const auto& a) { f.check = a[0]; return std::string(); }},
+      {"--check", 1, "NAME COMMAND", [](FieldDef& f, const auto& a) { f.check = a[0]; return std::string(); }},
       {"--choice", 1, "NAME 'ONE|TWO|...'",
-       [](FieldSpec& f, const auto& a) {
+       [](FieldDef& f, const auto& a) {
          f.choices = SplitChoices(a[0]);
          return std::string();
        }},
       {"--same", 2, "NAME OTHER MESSAGE",
-       [](FieldSpec& f, const auto& a) {
+       [](FieldDef& f, const auto& a) {
          f.same = SameRule{a[0], a[1]};
          return std::string();
        }},
       {"--at", 2, "NAME ROW COL",
-       [](FieldSpec& f, const auto& a) {
+       [](FieldDef& f, const auto& a) {
          std::optional<int> row = ParseInt(a[0], 1, 25);
          std::optional<int> col = ParseInt(a[1], 1, 80);
          if (!row || !col) return "--at needs a row 1-25 and a column 1-80, not " + a[0] + " " + a[1];
@@ -123,7 +123,7 @@ std::optional<int> ParseInt(const std::string& text, int low, int high) {
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
-  FormSpec& form = out.form;
+  FormDef& form = out.form;
   for (int at = 1; at < argc; ++at) {
     std::string option = argv[at];
     Args args{argc, argv, at};
@@ -137,7 +137,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       // --help NAME TEXT: a field's help line (a name never starts with '-').
       if (!need(2, "NAME TEXT")) return false;
       std::string text = args[1];
-      out.fieldOptions.push_back({option, args[0], [text](FieldSpec& f) {
+      out.fieldOptions.push_back({option, args[0], [text](FieldDef& f) {
                                     f.help = text;
                                     return std::string();
                                   }});
@@ -156,7 +156,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
                 ": the length must be a whole number from 1 to 80 (the page is 80 cells wide), not \"" + args[1] + "\"";
         return false;
       }
-      FieldSpec field;
+      FieldDef field;
       field.name = args[0];
       field.length = *length;
       field.label = args[2];
@@ -202,9 +202,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       (option == "--timeout" ? form.timeoutSeconds : form.checkTimeoutSeconds) = *seconds;
       if (option == "--timeout") out.timeoutGiven = true;
       used = 1;
-    } else if (option == "--spec") {
+    } else if (option == "--form") {
       if (!need(1, "FILE (or - for standard input)")) return false;
-      out.specPath = args[0];
+      out.formPath = args[0];
       used = 1;
     } else if (option == "--format") {
       if (!need(1, "sh, json, nul or lines")) return false;
@@ -250,7 +250,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
       for (int i = 0; i < kind->extra; ++i) rest.push_back(args[1 + i]);
       Apply apply = kind->apply;
       out.fieldOptions.push_back(
-          {option, args[0], [apply, rest](FieldSpec& f) { return apply(f, rest); }});
+          {option, args[0], [apply, rest](FieldDef& f) { return apply(f, rest); }});
       used = 1 + kind->extra;
     }
     at += used;
@@ -258,10 +258,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
   return true;
 }
 
-bool ApplyFieldOptions(const std::vector<FieldOption>& options, FormSpec& form, std::string& error) {
+bool ApplyFieldOptions(const std::vector<FieldOption>& options, FormDef& form, std::string& error) {
   for (const FieldOption& option : options) {
-    FieldSpec* field = nullptr;
-    for (FieldSpec& f : form.fields) {
+    FieldDef* field = nullptr;
+    for (FieldDef& f : form.fields) {
       if (f.name == option.name) field = &f;
     }
     if (!field) {

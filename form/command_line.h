@@ -3,7 +3,7 @@
 // the whole form's options and the output's.
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <functional>
 #include <optional>
@@ -17,14 +17,14 @@ namespace morvane::form {
 struct FieldOption {
   std::string option;  // "--hidden", for messages
   std::string name;
-  std::function<std::string(FieldSpec&)> apply;  // "" when it went well
+  std::function<std::string(FieldDef&)> apply;  // "" when it went well
 };
 
 struct CommandLine {
   enum class Action { Run, Help, Version } action = Action::Run;
-  FormSpec form;  // the fields of --field and every other option given
+  FormDef form;  // the fields of --field and every other option given
   std::vector<FieldOption> fieldOptions;
-  std::optional<std::string> specPath;  // --spec FILE, "-" for stdin
+  std::optional<std::string> formPath;  // --form FILE, "-" for stdin
   // Whole-form options given on the command line, which win over the file.
   bool titleGiven = false;
   bool timeoutGiven = false;
@@ -39,7 +39,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
 
 // Applies the field options to `form` in the order given. False with the
 // reason (a field that does not exist, a bad argument).
-bool ApplyFieldOptions(const std::vector<FieldOption>& options, FormSpec& form, std::string& error);
+bool ApplyFieldOptions(const std::vector<FieldOption>& options, FormDef& form, std::string& error);
 
 // Parses a number of seconds (a decimal above 0, at most a day).
 std::optional<double> ParseSeconds(const std::string& text);

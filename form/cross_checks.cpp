@@ -11,7 +11,7 @@ namespace morvane::form {
 
 namespace {
 
-std::optional<std::size_t> FieldNamed(const FormSpec& form, const std::string& name) {
+std::optional<std::size_t> FieldNamed(const FormDef& form, const std::string& name) {
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
     if (form.fields[i].name == name) return i;
   }
@@ -19,7 +19,7 @@ std::optional<std::size_t> FieldNamed(const FormSpec& form, const std::string& n
 }
 
 // Whether field i's rule is broken; `finishing` as for SameMismatch.
-bool Differ(const FormSpec& form, const std::vector<std::string>& values, std::size_t i, bool finishing) {
+bool Differ(const FormDef& form, const std::vector<std::string>& values, std::size_t i, bool finishing) {
   std::optional<std::size_t> other = FieldNamed(form, form.fields[i].same->other);
   if (!other) return false;  // refused before the form is shown
   const std::string& mine = values[i];
@@ -30,8 +30,8 @@ bool Differ(const FormSpec& form, const std::vector<std::string>& values, std::s
 
 }  // namespace
 
-bool ValidateCrossRules(const FormSpec& form, bool utf8, std::string& error) {
-  for (const FieldSpec& f : form.fields) {
+bool ValidateCrossRules(const FormDef& form, bool utf8, std::string& error) {
+  for (const FieldDef& f : form.fields) {
     if (!f.same) continue;
     std::string where = "field \"" + f.name + "\": --same ";
     std::optional<std::size_t> other = FieldNamed(form, f.same->other);
@@ -60,25 +60,25 @@ bool ValidateCrossRules(const FormSpec& form, bool utf8, std::string& error) {
   return true;
 }
 
-std::string SameMismatch(const FormSpec& form, const std::vector<std::string>& values, std::size_t field,
+std::string SameMismatch(const FormDef& form, const std::vector<std::string>& values, std::size_t field,
                          bool finishing) {
-  const FieldSpec& f = form.fields[field];
+  const FieldDef& f = form.fields[field];
   if (f.same && Differ(form, values, field, finishing)) return f.same->message;
   if (finishing) return {};
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
-    const FieldSpec& g = form.fields[i];
+    const FieldDef& g = form.fields[i];
     if (i != field && g.same && g.same->other == f.name && Differ(form, values, i, false)) return g.same->message;
   }
   return {};
 }
 
-std::string AnswersJson(const FormSpec& form, const std::vector<std::string>& values) {
+std::string AnswersJson(const FormDef& form, const std::vector<std::string>& values) {
   nlohmann::ordered_json answers = nlohmann::ordered_json::object();
   for (std::size_t i = 0; i < form.fields.size(); ++i) answers[form.fields[i].name] = values[i];
   return answers.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-FormCheckVerdict ReadFormCheckLine(const FormSpec& form, bool passed, const std::string& line) {
+FormCheckVerdict ReadFormCheckLine(const FormDef& form, bool passed, const std::string& line) {
   FormCheckVerdict verdict{passed, std::nullopt, line};
   if (passed) return verdict;
   std::size_t colon = line.find(':');
@@ -91,7 +91,7 @@ FormCheckVerdict ReadFormCheckLine(const FormSpec& form, bool passed, const std:
   return verdict;
 }
 
-FormCheckVerdict RunFormCheck(const FormSpec& form, const std::vector<std::string>& values) {
+FormCheckVerdict RunFormCheck(const FormDef& form, const std::vector<std::string>& values) {
   CheckOutcome outcome = RunCheck(form.formCheck, "", AnswersJson(form, values),
                                   CheckClock::now() + std::chrono::milliseconds(Milliseconds(form.checkTimeoutSeconds)));
   return ReadFormCheckLine(form, outcome.passed, outcome.message);

@@ -4,7 +4,7 @@
 // finishing).
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +15,7 @@ namespace morvane::form {
 // False with one line when a --same rule or the --form-check is malformed
 // (a field that does not exist, a read-only field to type in, a message
 // that cannot be shown).
-bool ValidateCrossRules(const FormSpec& form, bool utf8, std::string& error);
+bool ValidateCrossRules(const FormDef& form, bool utf8, std::string& error);
 
 // The message of the first --same rule about field `field` that `values`
 // (the texts as they come back, one per field) break; empty when none.
@@ -23,11 +23,11 @@ bool ValidateCrossRules(const FormSpec& form, bool utf8, std::string& error);
 // once both its fields hold text, so that neither field of a pair holds the
 // user while the other is still blank. On finishing only the field's own
 // rule counts, and a blank text differs from any other.
-std::string SameMismatch(const FormSpec& form, const std::vector<std::string>& values, std::size_t field,
+std::string SameMismatch(const FormDef& form, const std::vector<std::string>& values, std::size_t field,
                          bool finishing);
 
 // Every answer as one line of JSON, {"NAME": "text", ...} in field order.
-std::string AnswersJson(const FormSpec& form, const std::vector<std::string>& values);
+std::string AnswersJson(const FormDef& form, const std::vector<std::string>& values);
 
 struct FormCheckVerdict {
   bool passed = false;
@@ -38,11 +38,11 @@ struct FormCheckVerdict {
 // The verdict from the form check's first line: "NAME: message", for a
 // field of the form, names that field and shows the message; any other
 // line is shown as it is.
-FormCheckVerdict ReadFormCheckLine(const FormSpec& form, bool passed, const std::string& line);
+FormCheckVerdict ReadFormCheckLine(const FormDef& form, bool passed, const std::string& line);
 
 // Runs --form-check as --check runs a field's check (its own session, the
 // check timeout, nothing on its command line), `values` as AnswersJson on
 // its standard input.
-FormCheckVerdict RunFormCheck(const FormSpec& form, const std::vector<std::string>& values);
+FormCheckVerdict RunFormCheck(const FormDef& form, const std::vector<std::string>& values);
 
 }  // namespace morvane::form

@@ -3,7 +3,7 @@
 #include "ending_signals.h"
 
 #include "field_checks.h"
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // A field's --match and --check: the regular expression, and the command in a session of its own.
 #include "field_checks.h"
 
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -3,7 +3,7 @@
 // (--match) and a command (--check).
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 #include "match_regex.h"
 
 #include <signal.h>
@@ -51,7 +51,7 @@ CheckOutcome RunCheck(const std::string& command, const std::string& fieldName, 
 // hidden field's text kept out of it); or out of time, when the form's own
 // deadline (if any) came first and ran out, before or while the check ran.
 enum class CheckVerdict { Passed, Refused, OutOfTime };
-CheckVerdict CheckField(const FieldSpec& field, const std::string& value, double checkTimeoutSeconds,
+CheckVerdict CheckField(const FieldDef& field, const std::string& value, double checkTimeoutSeconds,
                         std::optional<CheckClock::time_point> formDeadline, std::string& message,
                         const std::function<void()>& whileSlow = {});
 

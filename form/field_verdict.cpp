@@ -8,7 +8,7 @@
 
 namespace morvane::form {
 
-CheckVerdict CheckField(const FieldSpec& field, const std::string& value, double checkTimeoutSeconds,
+CheckVerdict CheckField(const FieldDef& field, const std::string& value, double checkTimeoutSeconds,
                         std::optional<CheckClock::time_point> formDeadline, std::string& message,
                         const std::function<void()>& whileSlow) {
   auto now = CheckClock::now();

@@ -2,18 +2,18 @@
 // Merging the form file's form with the command line's (form_load.h).
 #include "form_load.h"
 
-#include "spec_file.h"
+#include "form_file.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace morvane::form {
 
-bool LoadForm(const CommandLine& cl, const std::string* fileText, FormSpec& form, std::string& error) {
+bool LoadForm(const CommandLine& cl, const std::string* fileText, FormDef& form, std::string& error) {
   form = cl.form;
   if (!fileText) return ApplyFieldOptions(cl.fieldOptions, form, error);
-  FormSpec fromFile;
-  if (!ReadSpec(*fileText, fromFile, error)) return false;
+  FormDef fromFile;
+  if (!ParseFormFile(*fileText, fromFile, error)) return false;
   form.fields.insert(form.fields.begin(), fromFile.fields.begin(), fromFile.fields.end());
   form.labels.insert(form.labels.begin(), fromFile.labels.begin(), fromFile.labels.end());
   if (!cl.titleGiven) form.title = fromFile.title;
@@ -25,7 +25,7 @@ bool LoadForm(const CommandLine& cl, const std::string* fileText, FormSpec& form
   return ApplyFieldOptions(cl.fieldOptions, form, error);
 }
 
-bool WantsLineMode(const FormSpec& form) {
+bool WantsLineMode(const FormDef& form) {
   const char* term = std::getenv("TERM");
   const char* accessible = std::getenv("ACCESSIBLE");
   return form.lineMode || (term && std::strcmp(term, "dumb") == 0) || (accessible && *accessible);

@@ -5,19 +5,19 @@
 #pragma once
 
 #include "command_line.h"
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <string>
 
 namespace morvane::form {
 
-// The form of `cl` alone, or, with `fileText` (the form file --spec named,
+// The form of `cl` alone, or, with `fileText` (the form file --form named,
 // as read), that file's form first and the command line's after it. False
 // with the reason in `error`.
-bool LoadForm(const CommandLine& cl, const std::string* fileText, FormSpec& form, std::string& error);
+bool LoadForm(const CommandLine& cl, const std::string* fileText, FormDef& form, std::string& error);
 
 // Whether the form is asked as plain prompts: --line, TERM=dumb, or
 // ACCESSIBLE set and not empty.
-bool WantsLineMode(const FormSpec& form);
+bool WantsLineMode(const FormDef& form);
 
 }  // namespace morvane::form

@@ -15,7 +15,7 @@
 #include "line_form.h"
 #include "output_file.h"
 #include "screen_form.h"
-#include "spec_file.h"
+#include "form_file.h"
 #include "text_rules.h"
 #include "usage.h"
 #include "validate.h"
@@ -45,7 +45,7 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-// The form file --spec names, read whole; standard input for "-".
+// The form file --form names, read whole; standard input for "-".
 bool ReadFormFile(const std::string& path, std::string& text, std::string& error) {
   if (path == "-") {
     if (!ReadAll(STDIN_FILENO, text)) return error = "cannot read the form file from standard input", false;
@@ -60,10 +60,10 @@ bool ReadFormFile(const std::string& path, std::string& text, std::string& error
 }
 
 // The form file's form, then the command line's fields and options.
-bool LoadWholeForm(const CommandLine& cl, FormSpec& form, std::string& error) {
-  if (!cl.specPath) return LoadForm(cl, nullptr, form, error);
+bool LoadWholeForm(const CommandLine& cl, FormDef& form, std::string& error) {
+  if (!cl.formPath) return LoadForm(cl, nullptr, form, error);
   std::string text;
-  return ReadFormFile(*cl.specPath, text, error) && LoadForm(cl, &text, form, error);
+  return ReadFormFile(*cl.formPath, text, error) && LoadForm(cl, &text, form, error);
 }
 
 // The terminal, for the hang-up handler: whether it is still there.
@@ -101,15 +101,15 @@ int main(int argc, char** argv) {
     return WriteAll(STDOUT_FILENO, std::string("morvane-form ") + MORVANE_FORM_VERSION + "\n") ? 0 : kExitOutputFailed;
   }
 
-  FormSpec form;
+  FormDef form;
   bool utf8 = LocaleIsUtf8();
   if (!LoadWholeForm(cl, form, error)) return Fail(kExitUsage, error);
-  for (const FieldSpec& f : form.fields) {
+  for (const FieldDef& f : form.fields) {
     if (f.hidden) ForbidCoreDumps();
   }
   // The regular expressions match characters of the locale, not bytes; its
   // data is loaded only for a form that has one.
-  for (const FieldSpec& f : form.fields) {
+  for (const FieldDef& f : form.fields) {
     if (f.match) std::setlocale(LC_CTYPE, "");
   }
   ShapeTemplateValues(form);

@@ -15,7 +15,7 @@ constexpr int kLeftMargin = 2;
 constexpr int kTextWidth = 78;  // the paragraph's rows: columns 2 to 79
 constexpr int kMessageRowsAtMost = 3;
 
-bool Placed(const FieldSpec& f) { return f.row.has_value(); }
+bool Placed(const FieldDef& f) { return f.row.has_value(); }
 
 // Fewer cells beside a field than this say too little: the message goes
 // over the row instead.
@@ -23,7 +23,7 @@ constexpr int kFewestBesideCells = 16;
 
 }  // namespace
 
-MessageSpot MessageSpotFor(const FormSpec& form, const Page& page, std::size_t field, int messageCells,
+MessageSpot MessageSpotFor(const FormDef& form, const Page& page, std::size_t field, int messageCells,
                            int terminalRows) {
   MessageSpot spot;
   spot.row = page.messageRow;
@@ -51,13 +51,13 @@ MessageSpot MessageSpotFor(const FormSpec& form, const Page& page, std::size_t f
   return spot;
 }
 
-std::string KeyHint(const FormSpec& form) {
-  bool anyEditable = std::any_of(form.fields.begin(), form.fields.end(), [](const FieldSpec& f) { return !f.readOnly; });
+std::string KeyHint(const FormDef& form) {
+  bool anyEditable = std::any_of(form.fields.begin(), form.fields.end(), [](const FieldDef& f) { return !f.readOnly; });
   if (!anyEditable) return "Enter: done";
   return "Enter: next field  (Shift-)Tab: move  Ctrl-F3: clear  Ctrl-F10: done  Esc: quit";
 }
 
-bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int terminalRows) {
+bool LayOut(const FormDef& form, bool utf8, Page& page, std::string& error, int terminalRows) {
   page = Page{};
   if (!form.title.empty()) {
     int cells = TextCells(form.title, utf8);
@@ -67,7 +67,7 @@ bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int
     }
     page.texts.push_back({1, 1 + (80 - cells) / 2, form.title});
   }
-  for (const LabelSpec& label : form.labels) {
+  for (const LabelDef& label : form.labels) {
     int cells = TextCells(label.text, utf8);
     if (label.col + cells - 1 > 80) {
       error = "--label at row " + std::to_string(label.row) + " column " + std::to_string(label.col) +
@@ -94,19 +94,19 @@ bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int
   // field would then run past the page's edge.
   int labelCells = 0;
   int laidOut = 0;
-  for (const FieldSpec& f : form.fields) {
+  for (const FieldDef& f : form.fields) {
     if (Placed(f)) continue;
     labelCells = std::max(labelCells, TextCells(f.label, utf8));
     ++laidOut;
   }
   int fieldCol = kLeftMargin + labelCells + (labelCells > 0 ? 1 : 0);
   bool stacked = std::any_of(form.fields.begin(), form.fields.end(),
-                             [&](const FieldSpec& f) { return !Placed(f) && fieldCol + f.length - 1 > 80; });
-  auto rowsTaken = [&](const FieldSpec& f) { return stacked && !f.label.empty() ? 2 : 1; };
+                             [&](const FieldDef& f) { return !Placed(f) && fieldCol + f.length - 1 > 80; });
+  auto rowsTaken = [&](const FieldDef& f) { return stacked && !f.label.empty() ? 2 : 1; };
   int rows = kLastFieldRow - firstRow + 1;
   int needed = 0;
   int fitting = 0;
-  for (const FieldSpec& f : form.fields) {
+  for (const FieldDef& f : form.fields) {
     if (Placed(f)) continue;
     needed += rowsTaken(f);
     if (needed <= rows) ++fitting;
@@ -121,7 +121,7 @@ bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int
   }
 
   int nextRow = firstRow;
-  for (const FieldSpec& f : form.fields) {
+  for (const FieldDef& f : form.fields) {
     int labelWidth = TextCells(f.label, utf8);
     int row = 0;
     int col = 0;
@@ -160,7 +160,7 @@ bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int
       return false;
     }
     for (std::size_t other = 0; other < page.row.size(); ++other) {
-      const FieldSpec& g = form.fields[other];
+      const FieldDef& g = form.fields[other];
       bool apart = page.row[other] != row || page.col[other] + g.length <= col || col + f.length <= page.col[other];
       if (!apart) {
         error = "fields \"" + g.name + "\" and \"" + f.name + "\" overlap on row " + std::to_string(row);

@@ -14,7 +14,7 @@
 // than its line takes up to two more rows above it where those are free.
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <string>
 #include <vector>
@@ -56,14 +56,14 @@ struct MessageSpot {
 // wider stretch beside the field (after it where the whole message fits,
 // else before it), or over the row from column 2 where neither is wide
 // enough to say anything.
-MessageSpot MessageSpotFor(const FormSpec& form, const Page& page, std::size_t field, int messageCells,
+MessageSpot MessageSpotFor(const FormDef& form, const Page& page, std::size_t field, int messageCells,
                            int terminalRows);
 
 // The key hint of the last row.
-std::string KeyHint(const FormSpec& form);
+std::string KeyHint(const FormDef& form);
 
 // Lays the form out for a terminal of `terminalRows` rows. False with one
 // line when it does not fit on one page (naming how many fields fit).
-bool LayOut(const FormSpec& form, bool utf8, Page& page, std::string& error, int terminalRows = kHintRow);
+bool LayOut(const FormDef& form, bool utf8, Page& page, std::string& error, int terminalRows = kHintRow);
 
 }  // namespace morvane::form

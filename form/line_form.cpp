@@ -63,7 +63,7 @@ bool ClassTakes(FieldClass c, const std::string& text) {
 
 // The prompt, with `shown` the text an empty answer keeps (the starting
 // text, trimmed, or the answer given before).
-std::string Prompt(const FieldSpec& f, const std::string& shown) {
+std::string Prompt(const FieldDef& f, const std::string& shown) {
   std::string prompt = f.label.empty() ? f.name : f.label;
   if (!f.pattern.empty()) prompt += " (" + f.pattern + ")";
   if (!f.choices.empty()) prompt += " (" + ChoicesShown(f) + ")";
@@ -77,11 +77,11 @@ std::string Prompt(const FieldSpec& f, const std::string& shown) {
 
 // The field a --same rule about field `i` pairs it with, among the fields
 // answered already, when the two differ.
-std::optional<std::size_t> SamePartnerDiffering(const FormSpec& form, const std::vector<std::string>& values,
+std::optional<std::size_t> SamePartnerDiffering(const FormDef& form, const std::vector<std::string>& values,
                                                 const std::vector<bool>& answered, std::size_t i) {
-  const FieldSpec& f = form.fields[i];
+  const FieldDef& f = form.fields[i];
   for (std::size_t j = 0; j < form.fields.size(); ++j) {
-    const FieldSpec& g = form.fields[j];
+    const FieldDef& g = form.fields[j];
     bool pair = (f.same && f.same->other == g.name) || (g.same && g.same->other == f.name);
     if (j != i && pair && answered[j] && values[i] != values[j]) return j;
   }
@@ -90,7 +90,7 @@ std::optional<std::size_t> SamePartnerDiffering(const FormSpec& form, const std:
 
 }  // namespace
 
-std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer) {
+std::string LineAnswerProblem(const FieldDef& f, bool utf8, std::string& answer) {
   std::string problem = TextProblem(answer, utf8);
   if (!problem.empty()) return "The answer " + problem + ".";
   if (!f.choices.empty()) return ChoiceAnswerProblem(f, answer);
@@ -109,7 +109,7 @@ std::string LineAnswerProblem(const FieldSpec& f, bool utf8, std::string& answer
   return {};
 }
 
-void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result) {
+void RunLineForm(const FormDef& form, int ttyFd, bool utf8, FormResult& result) {
   TakeLineTerminal(ttyFd);
   std::optional<Clock::time_point> deadline;
   if (form.timeoutSeconds > 0) {
@@ -117,7 +117,7 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
   }
   std::vector<std::unique_ptr<Regex>> regexes(form.fields.size());
   result.values.clear();
-  for (const FieldSpec& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
+  for (const FieldDef& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
   if (!form.title.empty()) Write(ttyFd, form.title + "\n");
   for (const std::string& row : WrapParagraph(form.text, utf8, 78)) Write(ttyFd, row + "\n");
   if (!form.message.empty()) Write(ttyFd, MessageLine(form.message, utf8, 200) + "\n");
@@ -132,7 +132,7 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
   constexpr long kEnded = -1;
   constexpr long kPassed = -2;
   auto ask = [&](std::size_t i) -> long {
-    const FieldSpec& f = form.fields[i];
+    const FieldDef& f = form.fields[i];
     if (f.match && !regexes[i]) {
       regexes[i] = std::make_unique<Regex>();
       CompileRegex(f.match->regex, *regexes[i]);
@@ -169,7 +169,7 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
         answered[i] = true;
         std::optional<std::size_t> partner = SamePartnerDiffering(form, result.values, answered, i);
         if (!partner) return kPassed;
-        const FieldSpec& confirming = f.same && f.same->other == form.fields[*partner].name ? f : form.fields[*partner];
+        const FieldDef& confirming = f.same && f.same->other == form.fields[*partner].name ? f : form.fields[*partner];
         Write(ttyFd, MessageLine(confirming.same->message, utf8, 200) + "\n");
         answered[i] = answered[*partner] = false;
         return static_cast<long>(std::min(i, *partner));
@@ -180,7 +180,7 @@ void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result)
 
   auto askUnanswered = [&] {
     for (std::size_t i = 0; i < form.fields.size() && result.outcome == Outcome::Finished;) {
-      const FieldSpec& f = form.fields[i];
+      const FieldDef& f = form.fields[i];
       if (answered[i]) {
         ++i;
       } else if (f.readOnly) {

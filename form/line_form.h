@@ -4,7 +4,7 @@
 // no cursor movement, the terminal's own line editing.
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <string>
 
@@ -17,10 +17,10 @@ namespace morvane::form {
 // the message and the prompt again on a refusal. Hidden fields are read
 // with echo off; read-only fields are shown and not asked. End of input
 // (Ctrl-D) cancels.
-void RunLineForm(const FormSpec& form, int ttyFd, bool utf8, FormResult& result);
+void RunLineForm(const FormDef& form, int ttyFd, bool utf8, FormResult& result);
 
 // Why `answer` does not fit `field` (empty when it does); `answer` becomes
 // the text to keep (upper-cased, the template's fixed characters filled in).
-std::string LineAnswerProblem(const FieldSpec& field, bool utf8, std::string& answer);
+std::string LineAnswerProblem(const FieldDef& field, bool utf8, std::string& answer);
 
 }  // namespace morvane::form

@@ -37,10 +37,10 @@ int LibraryClass(FieldClass c) {
   return AnyText;
 }
 
-FieldTable BuildTable(const FormSpec& form, const Page& page) {
+FieldTable BuildTable(const FormDef& form, const Page& page) {
   FieldTable table;
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
-    const FieldSpec& f = form.fields[i];
+    const FieldDef& f = form.fields[i];
     // A starting value is a default: the first character typed replaces it
     // (unless the user first moves or edits within it), or with --keep
     // edits it.
@@ -79,7 +79,7 @@ std::string CellText(const Cell& cell) {
 // the message line, a refusal shows on its field's own row instead, and
 // what it covered comes back when it goes.
 struct MessageBar {
-  const FormSpec& form;
+  const FormDef& form;
   const Page& page;
   int ttyFd = -1;
   bool utf8 = false;
@@ -160,7 +160,7 @@ struct MessageBar {
 
 }  // namespace
 
-bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8, FormResult& result,
+bool RunScreenForm(const FormDef& form, const Page& page, int ttyFd, bool utf8, FormResult& result,
                    std::string& error) {
   if (utf8) SetTextMode(TextMode::Utf8);
   // The command's handlers of the ending signals let the signal end the
@@ -202,7 +202,7 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
   auto ownRules = [&](int field, std::string_view text) {
     if (outOfTime) return false;
     std::size_t i = static_cast<std::size_t>(field - 1);
-    const FieldSpec& f = form.fields[i];
+    const FieldDef& f = form.fields[i];
     std::string value = TrimmedValue(f, std::string(text));
     if (regexes[i] && !RegexMatches(*regexes[i], value)) {
       message.Show(i, f.match->message);
@@ -256,7 +256,7 @@ bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8,
     message.Clear();
   };
   bool anyHelp =
-      std::any_of(form.fields.begin(), form.fields.end(), [](const FieldSpec& f) { return !f.help.empty(); });
+      std::any_of(form.fields.begin(), form.fields.end(), [](const FieldDef& f) { return !f.help.empty(); });
   if (anyHelp || crossRules) {
     editorSettings.enterHook = [&](int field) {
       NoteEntered(rules, field);

@@ -3,7 +3,7 @@
 // command opened, with the --match and --check rules as its leave check.
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 #include "layout.h"
 
 namespace morvane::form {
@@ -11,7 +11,7 @@ namespace morvane::form {
 // Shows the form on the terminal `ttyFd` and edits it. False when the
 // console cannot be opened there (`error` says why); the terminal is
 // restored and typed-ahead keys discarded before it returns.
-bool RunScreenForm(const FormSpec& form, const Page& page, int ttyFd, bool utf8, FormResult& result,
+bool RunScreenForm(const FormDef& form, const Page& page, int ttyFd, bool utf8, FormResult& result,
                    std::string& error);
 
 }  // namespace morvane::form

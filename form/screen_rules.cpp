@@ -39,7 +39,7 @@ int Failing(ScreenRules& rules, int field, int from) {
 // whose own rules or --same rule fail, else the field the form check
 // names. Shows the reason.
 int FinishVerdict(ScreenRules& rules, int from) {
-  const FormSpec& form = rules.form;
+  const FormDef& form = rules.form;
   std::vector<std::string> values = Values(rules);
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
     int field = static_cast<int>(i + 1);
@@ -64,9 +64,9 @@ int FinishVerdict(ScreenRules& rules, int from) {
 
 }  // namespace
 
-bool HasCrossRules(const FormSpec& form) {
+bool HasCrossRules(const FormDef& form) {
   return !form.formCheck.empty() ||
-         std::any_of(form.fields.begin(), form.fields.end(), [](const FieldSpec& f) { return f.same.has_value(); });
+         std::any_of(form.fields.begin(), form.fields.end(), [](const FieldDef& f) { return f.same.has_value(); });
 }
 
 void NoteKey(ScreenRules& rules) {
@@ -81,7 +81,7 @@ void NoteEntered(ScreenRules& rules, int field) {
 
 bool CheckLeaving(ScreenRules& rules, int field, std::string_view text) {
   int editable = 0;
-  for (const FieldSpec& f : rules.form.fields) editable += f.readOnly ? 0 : 1;
+  for (const FieldDef& f : rules.form.fields) editable += f.readOnly ? 0 : 1;
   // With one field to edit, the user never leaves it: every call finishes.
   bool finishing = editable == 1 || field != rules.current || rules.checksThisKey > 0;
   ++rules.checksThisKey;

@@ -13,7 +13,7 @@
 // finishes, and the form is edited again from that field (`editAgain`).
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <morvane/edit_fields.h>
 
@@ -26,7 +26,7 @@
 namespace morvane::form {
 
 struct ScreenRules {
-  const FormSpec& form;
+  const FormDef& form;
   const FieldTable& table;  // the texts as they stand
   // A field's own rules (--match, --check) for its text: false when they
   // refuse it, the reason on the message line.
@@ -41,7 +41,7 @@ struct ScreenRules {
 };
 
 // Whether the form has rules across fields, which need the hooks below.
-bool HasCrossRules(const FormSpec& form);
+bool HasCrossRules(const FormDef& form);
 
 // From the key hook: a new key, so a new leave or finishing pass.
 void NoteKey(ScreenRules& rules);

@@ -6,7 +6,7 @@ namespace morvane::form {
 
 std::string UsageText() {
   return R"usage(Usage: morvane-form [OPTION]... --field NAME LENGTH LABEL [--field ...]
-       morvane-form --spec FILE|- [OPTION]...
+       morvane-form --form FILE|- [OPTION]...
 Shows a form on the terminal and writes the answers to standard output.
 
   answers=$(morvane-form --field name 30 'Your name' \
@@ -35,7 +35,7 @@ Fields (NAME is [A-Za-z_][A-Za-z0-9_]*; options name the field they change):
   --same NAME OTHER MESSAGE   the text must equal field OTHER's (typed twice)
   --at NAME ROW COL           place the field yourself
 Form:
-  --title TEXT  --label ROW COL TEXT  --timeout SECONDS  --spec FILE|-  --line
+  --title TEXT  --label ROW COL TEXT  --timeout SECONDS  --form FILE|-  --line
   --message TEXT              shown on the message line as the form opens
   --start NAME                the field the form opens in
   --text TEXT                 a paragraph under the title ("\n" breaks a line)

@@ -23,7 +23,7 @@ bool Fails(std::string& error, const std::string& text) {
   return false;
 }
 
-bool CheckField(const FieldSpec& f, bool utf8, std::string& error) {
+bool CheckField(const FieldDef& f, bool utf8, std::string& error) {
   std::string where = "field \"" + f.name + "\": ";
   if (!f.choices.empty()) {
     std::string problem = ChoiceProblem(f, utf8);
@@ -71,8 +71,8 @@ bool CheckField(const FieldSpec& f, bool utf8, std::string& error) {
 
 }  // namespace
 
-void ShapeTemplateValues(FormSpec& form) {
-  for (FieldSpec& f : form.fields) {
+void ShapeTemplateValues(FormDef& form) {
+  for (FieldDef& f : form.fields) {
     if (f.pattern.empty() || f.value.empty() || !IsAscii(f.value)) continue;
     if (std::optional<std::string> shaped = InTemplateShape(f.pattern, f.length, f.value)) f.value = *shaped;
   }
@@ -86,10 +86,10 @@ bool IsName(const std::string& name) {
   return true;
 }
 
-bool ValidateForm(const FormSpec& form, bool utf8, std::string& error) {
+bool ValidateForm(const FormDef& form, bool utf8, std::string& error) {
   if (form.fields.empty()) return Fails(error, "no fields: give at least one --field NAME LENGTH LABEL");
   std::set<std::string> names;
-  for (const FieldSpec& f : form.fields) {
+  for (const FieldDef& f : form.fields) {
     if (!IsName(f.name)) {
       return Fails(error, "field name \"" + f.name + "\" is not a name ([A-Za-z_][A-Za-z0-9_]*)");
     }
@@ -109,7 +109,7 @@ bool ValidateForm(const FormSpec& form, bool utf8, std::string& error) {
   problem = TextProblem(form.message, utf8);
   if (!problem.empty()) return Fails(error, "the --message text " + problem);
   if (!form.startField.empty() && !StartFieldProblem(form).empty()) return Fails(error, StartFieldProblem(form));
-  for (const LabelSpec& label : form.labels) {
+  for (const LabelDef& label : form.labels) {
     problem = TextProblem(label.text, utf8);
     if (!problem.empty()) return Fails(error, "the text of the --label at row " + std::to_string(label.row) + " " + problem);
   }

@@ -14,7 +14,7 @@
 #include "cross_checks.h"
 #include "text_rules.h"
 #include "layout.h"
-#include "spec_file.h"
+#include "form_file.h"
 #include "validate.h"
 
 #include <nlohmann/json.hpp>
@@ -59,7 +59,7 @@ bool ReadShLine(std::string_view& rest, std::string& name, std::string& value) {
   }
 }
 
-void CheckAnswers(FormSpec form, const FormResult& result) {
+void CheckAnswers(FormDef form, const FormResult& result) {
   form.format = OutputFormat::Sh;
   std::string sh = FormatAnswers(form, result);
   std::string_view rest = sh;
@@ -95,22 +95,22 @@ void CheckAnswers(FormSpec form, const FormResult& result) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view json(reinterpret_cast<const char*>(data), size);
-  FormSpec form;
+  FormDef form;
   std::string error;
-  if (!ReadSpec(json, form, error)) {
+  if (!ParseFormFile(json, form, error)) {
     if (error.empty() || error.find('\n') != std::string::npos) Fault("error not one line", error);
     return 0;
   }
   // The C library's regcomp is not what is under test here (and some
   // expressions take it long): the checks run without them.
-  for (FieldSpec& f : form.fields) f.match.reset();
+  for (FieldDef& f : form.fields) f.match.reset();
   form.prefix = size % 2 ? "p_" : "";
-  FormSpec given = form;
+  FormDef given = form;
   for (bool utf8 : {true, false}) {
     form = given;
     ShapeChoiceFields(form, utf8);
     if (!ValidateForm(form, utf8, error)) continue;
-    for (const FieldSpec& f : form.fields) {
+    for (const FieldDef& f : form.fields) {
       bool chosen = f.choices.empty() || std::find(f.choices.begin(), f.choices.end(), f.value) != f.choices.end();
       if (!chosen) Fault("a choice field's value is none of its choices", f.value);
     }
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     FormResult result{Outcome::Finished, {}};
-    for (const FieldSpec& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
+    for (const FieldDef& f : form.fields) result.values.push_back(TrimmedValue(f, f.value));
     for (const std::string& v : result.values) {
       if (v.find('\n') != std::string::npos || v.find('\0') != std::string::npos) Fault("value spans lines", v);
     }

@@ -17,7 +17,7 @@
 #include "output_file.h"
 #include "manual_text.h"
 #include "screen_form.h"
-#include "spec_file.h"
+#include "form_file.h"
 #include "text_rules.h"
 #include "validate.h"
 #include "windows/wide_text.h"
@@ -67,7 +67,7 @@ std::vector<std::string> Arguments() {
   return args;
 }
 
-// The form file --spec names, read whole; standard input for "-".
+// The form file --form names, read whole; standard input for "-".
 bool ReadFormFile(const std::string& path, std::string& text, std::string& error) {
   if (path == "-") {
     if (!ReadAll(_fileno(stdin), text)) return error = "cannot read the form file from standard input", false;
@@ -82,10 +82,10 @@ bool ReadFormFile(const std::string& path, std::string& text, std::string& error
 }
 
 // The form file's form, then the command line's fields and options.
-bool LoadWholeForm(const CommandLine& cl, FormSpec& form, std::string& error) {
-  if (!cl.specPath) return LoadForm(cl, nullptr, form, error);
+bool LoadWholeForm(const CommandLine& cl, FormDef& form, std::string& error) {
+  if (!cl.formPath) return LoadForm(cl, nullptr, form, error);
   std::string text;
-  return ReadFormFile(*cl.specPath, text, error) && LoadForm(cl, &text, form, error);
+  return ReadFormFile(*cl.formPath, text, error) && LoadForm(cl, &text, form, error);
 }
 
 // The console's control events end the form with the statuses its signals
@@ -141,7 +141,7 @@ int main() {
     return WriteAll(out, std::string("morvane-form ") + MORVANE_FORM_VERSION + "\n") ? 0 : kExitOutputFailed;
   }
 
-  FormSpec form;
+  FormDef form;
   bool utf8 = true;
   if (!LoadWholeForm(cl, form, error)) return Fail(kExitUsage, error);
   ShapeTemplateValues(form);

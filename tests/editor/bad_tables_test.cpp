@@ -59,7 +59,7 @@ TEST_F(BadTables, EmptyTablesAreRefused) {
 }
 
 TEST_F(BadTables, TablesShorterThanTheCountAreRefused) {
-  std::vector<FieldSpec> fields = {{2, 1, 4, AnyText, 0, "a "}, {3, 1, 4, AnyText, 0, "b "},
+  std::vector<FieldDef> fields = {{2, 1, 4, AnyText, 0, "a "}, {3, 1, 4, AnyText, 0, "b "},
                                    {4, 1, 4, AnyText, 0, "c "}};
   // Every table holds three fields, the count says five.
   FieldTable t = MakeTable(fields);
@@ -96,7 +96,7 @@ TEST_F(BadTables, TablesShorterThanTheCountAreRefused) {
 }
 
 TEST_F(BadTables, TablesOfDifferentSizes) {
-  std::vector<FieldSpec> fields = {{2, 1, 4, AnyText, 0, "a"}, {3, 1, 4, AnyText, 0, "b"}};
+  std::vector<FieldDef> fields = {{2, 1, 4, AnyText, 0, "a"}, {3, 1, 4, AnyText, 0, "b"}};
   // A FieldTable's six tables are one size, even where each holds `count`
   // fields...
   for (int longOne = 0; longOne < 6; ++longOne) {
@@ -150,7 +150,7 @@ TEST_F(BadTables, FieldsOffTheScreenAreMovedOntoIt) {
     OpenHeadlessConsole();
     FieldTable t = MakeTable({{c.row, c.col, c.length, AnyText, 0, text}});
     const FieldTable host = t;
-    FieldSpec shown{c.shownRow, c.shownCol, c.shown, AnyText, 0, ""};
+    FieldDef shown{c.shownRow, c.shownCol, c.shown, AnyText, 0, ""};
     std::string fitted = text.substr(0, static_cast<std::size_t>(c.shown));
 
     EXPECT_EQ(RunKeys(t, {}), EditResult::InputLost);
@@ -173,7 +173,7 @@ TEST_F(BadTables, FieldsOffTheScreenAreMovedOntoIt) {
 }
 
 TEST_F(BadTables, OverlappingFieldsShowWhicheverWasWrittenLast) {
-  std::vector<FieldSpec> fields = {{2, 1, 10, AnyText, 0, "AAAAAAAAAA"},
+  std::vector<FieldDef> fields = {{2, 1, 10, AnyText, 0, "AAAAAAAAAA"},
                                    {2, 5, 10, AnyText, 0, "BBBBBBBBBB"}};
   FieldTable t = MakeTable(fields);
   EXPECT_EQ(RunKeys(t, {}), EditResult::InputLost);

@@ -8,7 +8,7 @@ namespace {
 
 using CharEntry = EditorTest;
 
-FieldSpec Five(int inputClass, std::string text) {
+FieldDef Five(int inputClass, std::string text) {
   return {3, 11, 5, inputClass, 0, std::move(text)};
 }
 
@@ -61,7 +61,7 @@ TEST_F(CharEntry, OverwriteAndInsert) {
 }
 
 TEST_F(CharEntry, TypingTouchesOnlyTheCurrentField) {
-  std::vector<FieldSpec> fields = {{10, 10, 6, AnyText, 0, "first"},
+  std::vector<FieldDef> fields = {{10, 10, 6, AnyText, 0, "first"},
                                    {10, 17, 6, AnyText, 0, "second"},
                                    {11, 10, 6, AnyText, 0, "third"}};
   CheckCase({"overwrite then insert in field 2",

@@ -12,12 +12,12 @@ namespace {
 using ChoiceFields = EditorTest;
 
 // A choice field: `length` is the widest choice's, as the editor makes it.
-FieldSpec Choice(std::vector<std::string> choices, std::string text = "", int length = 3, int row = 2) {
+FieldDef Choice(std::vector<std::string> choices, std::string text = "", int length = 3, int row = 2) {
   return {row, 11, length, AnyText, 0, std::move(text), {.choices = std::move(choices)}};
 }
 const std::vector<std::string> kYesNo = {"Yes", "No"};
 const std::vector<std::string> kColours = {"Red", "Green", "Blue", "Gray"};
-FieldSpec Text(int row, std::string text = "") { return {row, 11, 5, AnyText, 0, std::move(text)}; }
+FieldDef Text(int row, std::string text = "") { return {row, 11, 5, AnyText, 0, std::move(text)}; }
 
 TEST_F(ChoiceFields, TheStartingTextChoosesAndTheKeysStep) {
   CheckCasesInBothModes({

@@ -75,13 +75,13 @@ TEST_F(Clipboard, PasteIsRefusedWhereTypingWouldBe) {
 }
 
 TEST_F(Clipboard, KeepsItsTextFromOneCallToTheNext) {
-  FieldSpec from{1, 1, 25, AnyText, 0, kTwentyFive};
+  FieldDef from{1, 1, 25, AnyText, 0, kTwentyFive};
   FieldTable first = MakeTable({from});
   EXPECT_EQ(RunKeys(first, {key::CtrlF4, key::Enter}), EditResult::Finished);
 
   // Another table in a later call; the copy is whole, not cut or trimmed.
   OpenHeadlessConsole();
-  std::vector<FieldSpec> fields = {{10, 1, 5, AnyText, 0, "short"},
+  std::vector<FieldDef> fields = {{10, 1, 5, AnyText, 0, "short"},
                                    {11, 1, 30, AnyText, 0, "long"}};
   FieldTable second = MakeTable(fields);
   EXPECT_EQ(RunKeys(second, {key::CtrlF5, key::Down, key::CtrlF5}), EditResult::InputLost);

@@ -8,8 +8,8 @@ namespace {
 
 using CommandKeys = EditorTest;
 
-FieldSpec Five(std::string text) { return {3, 11, 5, AnyText, 0, std::move(text)}; }
-FieldSpec Ten(std::string text) { return {20, 61, 10, AnyText, 0, std::move(text)}; }
+FieldDef Five(std::string text) { return {3, 11, 5, AnyText, 0, std::move(text)}; }
+FieldDef Ten(std::string text) { return {20, 61, 10, AnyText, 0, std::move(text)}; }
 
 TEST_F(CommandKeys, MovingInsideAField) {
   const KeyCase cases[] = {
@@ -81,7 +81,7 @@ TEST_F(CommandKeys, KeysWithoutAMeaningDoNothing) {
   }
 }
 
-std::vector<FieldSpec> ThreeFields() {
+std::vector<FieldDef> ThreeFields() {
   return {{2, 5, 4, AnyText, 0, "aaa"}, {4, 5, 6, AnyText, 0, "bbbbbb"},
           {6, 40, 3, AnyText, 0, "cc"}};
 }

@@ -54,7 +54,7 @@ std::string KeyNames(const Keys& keys) {
   return "[" + names + "]";
 }
 
-FieldTable MakeTable(const std::vector<FieldSpec>& fields) {
+FieldTable MakeTable(const std::vector<FieldDef>& fields) {
   FieldTable t;
   t.count = static_cast<std::int16_t>(fields.size());
   // Slot 0 holds values that would show on the screen if it were used.
@@ -64,7 +64,7 @@ FieldTable MakeTable(const std::vector<FieldSpec>& fields) {
   t.escLocked.push_back(0);
   t.inputClass.push_back(AnyText);
   t.item.push_back(kSlotZeroText);
-  for (const FieldSpec& f : fields) {
+  for (const FieldDef& f : fields) {
     t.row.push_back(static_cast<std::int16_t>(f.row));
     t.col.push_back(static_cast<std::int16_t>(f.col));
     t.length.push_back(static_cast<std::int16_t>(f.length));
@@ -89,11 +89,11 @@ EditResult RunKeys(FieldTable& table, const Keys& keys) {
   return EditFields(table);
 }
 
-std::string ShownText(const FieldSpec& field) {
+std::string ShownText(const FieldDef& field) {
   return Screen().RowText(field.row, field.col, field.length);
 }
 
-::testing::AssertionResult FieldShows(const FieldSpec& field, const std::string& text) {
+::testing::AssertionResult FieldShows(const FieldDef& field, const std::string& text) {
   std::string expected = text.substr(0, static_cast<std::size_t>(field.length));
   expected.resize(static_cast<std::size_t>(field.length), ' ');
   const ScreenModel& s = Screen();
@@ -109,7 +109,7 @@ std::string ShownText(const FieldSpec& field) {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult CursorAt(const FieldSpec& field, int offset, bool insert) {
+::testing::AssertionResult CursorAt(const FieldDef& field, int offset, bool insert) {
   const ScreenModel& s = Screen();
   int top = insert ? kShapeHalfTop : kShapeThinTop;
   if (s.cursorVisible && s.cursorRow == field.row && s.cursorCol == field.col + offset &&

@@ -21,7 +21,7 @@ void PrintTo(EditResult result, std::ostream* os);
 namespace morvane::fixture {
 
 // One field of a table, as a test writes it.
-struct FieldSpec {
+struct FieldDef {
   int row = 1;
   int col = 1;
   int length = 1;
@@ -80,29 +80,29 @@ std::string KeyNames(const Keys& keys);
 // Tables sized count + 1 with slot 0 filled with values the editor must
 // never touch (see kSlotZeroText). The options table stays empty unless a
 // field has options.
-FieldTable MakeTable(const std::vector<FieldSpec>& fields);
+FieldTable MakeTable(const std::vector<FieldDef>& fields);
 inline const std::string kSlotZeroText = "slot zero";
 
 // Queues the keys in the headless console and runs EditFields on the table.
 EditResult RunKeys(FieldTable& table, const Keys& keys);
 
 // The characters the screen shows in field `n`'s cells.
-std::string ShownText(const FieldSpec& field);
+std::string ShownText(const FieldDef& field);
 
 // True when the cells of `field` show `text` (padded with spaces or cut to
 // the field's length) in the field colours.
-::testing::AssertionResult FieldShows(const FieldSpec& field, const std::string& text);
+::testing::AssertionResult FieldShows(const FieldDef& field, const std::string& text);
 
 // True when the cursor is visible in `field`'s row at `offset` from its
 // first column, in the shape of overwrite (insert false) or insert mode.
-::testing::AssertionResult CursorAt(const FieldSpec& field, int offset, bool insert = false);
+::testing::AssertionResult CursorAt(const FieldDef& field, int offset, bool insert = false);
 
 // A key script over a table and what it must leave behind. Unless the keys
 // end editing, the script runs out, so the call returns InputLost with the
 // texts, the screen and the cursor as the last key left them.
 struct KeyCase {
   const char* name;
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   Keys keys;
   std::vector<std::string> texts;  // every field's text afterwards
   int field = 1;                   // the current field afterwards

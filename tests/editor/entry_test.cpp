@@ -9,7 +9,7 @@ namespace {
 using EditorEntry = EditorTest;
 
 TEST_F(EditorEntry, FitsEveryTextDrawsEveryFieldAndWaitsInField1) {
-  std::vector<FieldSpec> fields = {
+  std::vector<FieldDef> fields = {
       {3, 10, 5, AnyText, 0, "ab"},           // shorter: padded
       {7, 2, 4, DigitsSpace, 0, "123456"},    // longer: cut
       {7, 20, 3, Numeric, 1, "1.5"},          // exact
@@ -36,7 +36,7 @@ TEST_F(EditorEntry, FitsEveryTextDrawsEveryFieldAndWaitsInField1) {
     for (int c = 1; c <= kScreenCols; ++c) {
       if (Screen().At(r, c) == blank) continue;
       bool inField = false;
-      for (const FieldSpec& f : fields) {
+      for (const FieldDef& f : fields) {
         inField |= f.row == r && c >= f.col && c < f.col + f.length;
       }
       EXPECT_TRUE(inField) << "cell row " << r << " col " << c << " was written";
@@ -81,7 +81,7 @@ TEST_F(EditorEntry, TextsComeBackCleanedOnlyWhenFinished) {
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.name << " " << KeyNames(c.keys));
     OpenHeadlessConsole();
-    FieldSpec field{4, 5, c.length, AnyText, 0, c.start};
+    FieldDef field{4, 5, c.length, AnyText, 0, c.start};
     FieldTable t = MakeTable({field});
     EXPECT_EQ(RunKeys(t, c.keys), c.result);
     EXPECT_EQ(t.item[1], c.back);
@@ -91,7 +91,7 @@ TEST_F(EditorEntry, TextsComeBackCleanedOnlyWhenFinished) {
 }
 
 TEST_F(EditorEntry, AbandoningLeavesTheCursorAsItStood) {
-  std::vector<FieldSpec> fields = {{2, 1, 5, AnyText, 1, ""}, {4, 30, 6, AnyText, 0, "abc"}};
+  std::vector<FieldDef> fields = {{2, 1, 5, AnyText, 1, ""}, {4, 30, 6, AnyText, 0, "abc"}};
   FieldTable t = MakeTable(fields);
   EXPECT_EQ(RunKeys(t, {key::Down, key::Ins, key::Right, key::Right, key::Esc}),
             EditResult::Abandoned);
@@ -100,14 +100,14 @@ TEST_F(EditorEntry, AbandoningLeavesTheCursorAsItStood) {
 }
 
 TEST_F(EditorEntry, FinishingHidesTheCursor) {
-  std::vector<FieldSpec> fields = {{2, 1, 5, AnyText, 0, ""}, {4, 30, 6, AnyText, 0, "abc"}};
+  std::vector<FieldDef> fields = {{2, 1, 5, AnyText, 0, ""}, {4, 30, 6, AnyText, 0, "abc"}};
   FieldTable t = MakeTable(fields);
   EXPECT_EQ(RunKeys(t, {key::Down, key::Ins, key::Enter}), EditResult::Finished);
   EXPECT_FALSE(Screen().cursorVisible);
 }
 
 TEST_F(EditorEntry, EscInALockedFieldRingsAndEditingGoesOnThere) {
-  std::vector<FieldSpec> fields = {{5, 10, 6, AnyText, 1, "abcdef"},
+  std::vector<FieldDef> fields = {{5, 10, 6, AnyText, 1, "abcdef"},
                                    {6, 10, 6, AnyText, 0, "ghijkl"}};
   FieldTable t = MakeTable(fields);
   EXPECT_EQ(RunKeys(t, {key::Right, key::Right, key::Esc}), EditResult::InputLost);
@@ -141,7 +141,7 @@ TEST_F(EditorEntry, OnlyTheValueOneLocksEsc) {
 }
 
 TEST_F(EditorEntry, WithOneFieldEnterFinishesAtOnce) {
-  FieldSpec field{12, 40, 8, AnyText, 0, "  keep  "};
+  FieldDef field{12, 40, 8, AnyText, 0, "  keep  "};
   FieldTable t = MakeTable({field});
   EXPECT_EQ(RunKeys(t, {key::Enter, "x"}), EditResult::Finished);
   EXPECT_EQ(t.item[1], "  keep");
@@ -149,7 +149,7 @@ TEST_F(EditorEntry, WithOneFieldEnterFinishesAtOnce) {
 }
 
 TEST_F(EditorEntry, EveryCallStartsAfreshInField1InOverwriteMode) {
-  std::vector<FieldSpec> fields = {{2, 1, 5, AnyText, 0, "abcde"}, {4, 30, 6, AnyText, 0, "fgh"}};
+  std::vector<FieldDef> fields = {{2, 1, 5, AnyText, 0, "abcde"}, {4, 30, 6, AnyText, 0, "fgh"}};
   FieldTable t = MakeTable(fields);
   EXPECT_EQ(RunKeys(t, {key::Down, key::Ins, key::Right, key::Esc}), EditResult::Abandoned);
 

@@ -17,13 +17,13 @@ using HostHooks = EditorTest;
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-FieldSpec Five(int row, std::string text = "", int inputClass = AnyText) {
+FieldDef Five(int row, std::string text = "", int inputClass = AnyText) {
   return {row, 11, 5, inputClass, 0, std::move(text)};
 }
 
 TEST_F(HostHooks, CharacterChecksByClassAndByField) {
   editorSettings.inputClasses[3] = IsHex;
-  FieldSpec vowels = Five(4);
+  FieldDef vowels = Five(4);
   vowels.options.accepts = [](char32_t c) { return std::u32string(U"aeiou").find(c) != std::u32string::npos; };
   const KeyCase cases[] = {
       {"a host class", {Five(2, "", 3)}, Typed("1fgA"), {"1fA  "}, 1, 3, false, 1},
@@ -87,7 +87,7 @@ TEST_F(HostHooks, LeaveChecksAndTheEnterHook) {
     OpenHeadlessConsole();
     HookLog log{{}, c.refuse};
     log.Install();
-    std::vector<FieldSpec> fields = {Five(2, "ab"), Five(4, ""), Five(6, " c")};
+    std::vector<FieldDef> fields = {Five(2, "ab"), Five(4, ""), Five(6, " c")};
     FieldTable t = MakeTable(fields);
     EXPECT_EQ(RunKeys(t, c.keys), c.result);
     EXPECT_EQ(log.calls, c.calls);
@@ -111,7 +111,7 @@ TEST_F(HostHooks, ARefusingCheckKeepsTheCursorAndItsMessage) {
     SetColor(0, 7);
     WriteText(field == 1 ? "Your name" : "Your town");
   };
-  std::vector<FieldSpec> fields = {Five(2, ""), Five(4, "")};
+  std::vector<FieldDef> fields = {Five(2, ""), Five(4, "")};
   FieldTable t = MakeTable(fields);
   EXPECT_EQ(RunKeys(t, Join({Typed("ab"), {key::CtrlF3, key::Down}})), EditResult::InputLost);
   EXPECT_EQ(Screen().RowText(25, 1, 16), "A name is needed");
@@ -142,7 +142,7 @@ TEST_F(HostHooks, TheKeyHookRunsAsEachKeyArrives) {
     Locate(25, 1);
     WriteText("      ");
   };
-  std::vector<FieldSpec> fields = {Five(2, ""), Five(4, "")};
+  std::vector<FieldDef> fields = {Five(2, ""), Five(4, "")};
   FieldTable t = MakeTable(fields);
   EXPECT_EQ(RunKeys(t, {key::Down}), EditResult::InputLost);
   EXPECT_EQ(Screen().RowText(25, 1, 6), "needed") << "drawn after the key's hook";
@@ -282,7 +282,7 @@ TEST_F(HostHooks, AHookThatChangesTextsNeverBreaksTheEditor) {
 
   // Emptied by the enter hook, a template takes what is typed next.
   OpenHeadlessConsole();
-  FieldSpec date{4, 11, 5, AnyText, 0, "31/12", {.pattern = "99/99"}};
+  FieldDef date{4, 11, 5, AnyText, 0, "31/12", {.pattern = "99/99"}};
   FieldTable t = MakeTable({Five(2), date});
   editorSettings.enterHook = [&](int field) {
     if (field == 2) std::string().swap(t.item[2]);
@@ -296,7 +296,7 @@ TEST_F(HostHooks, AHookThatChangesTextsNeverBreaksTheEditor) {
   // character still lands at the cursor, in the field colours.
   OpenHeadlessConsole();
   editorSettings = EditorSettings{};
-  FieldSpec checked = Five(2);
+  FieldDef checked = Five(2);
   checked.options.accepts = [&](char32_t) {
     SetColor(1, 2);
     Locate(25, 1);
@@ -358,7 +358,7 @@ std::string Pasted(const std::string& text) { return "\x1b[200~" + text + "\x1b[
 TEST_F(HostHooks, APasteLongerThanTheRoomLeftFillsTheFieldAndDropsTheRest) {
   struct PasteCase {
     const char* name;
-    FieldSpec field;
+    FieldDef field;
     std::string before;  // terminal bytes typed first
     std::string pasted;
     std::string after;   // terminal bytes typed after
@@ -399,9 +399,9 @@ TEST_F(HostHooks, APasteLongerThanTheRoomLeftFillsTheFieldAndDropsTheRest) {
 }
 
 TEST_F(HostHooks, AClickChoosesAFieldAndACell) {
-  FieldSpec date{6, 11, 10, AnyText, 0, "", {.pattern = "99/99/9999"}};
-  FieldSpec fixed{8, 11, 5, AnyText, 0, "ro", {.readOnly = true}};
-  std::vector<FieldSpec> fields = {Five(2, "abc"), Five(4, "defgh"), date, fixed};
+  FieldDef date{6, 11, 10, AnyText, 0, "", {.pattern = "99/99/9999"}};
+  FieldDef fixed{8, 11, 5, AnyText, 0, "ro", {.readOnly = true}};
+  std::vector<FieldDef> fields = {Five(2, "abc"), Five(4, "defgh"), date, fixed};
   struct ClickCase {
     const char* name;
     Keys keys;
@@ -445,7 +445,7 @@ TEST_F(HostHooks, AClickChoosesAFieldAndACell) {
 }
 
 TEST_F(HostHooks, ClicksFedAsTerminalBytesNeedOnlyTheEditorsSetting) {
-  std::vector<FieldSpec> fields = {Five(2, "abc"), Five(4, "defgh")};
+  std::vector<FieldDef> fields = {Five(2, "abc"), Five(4, "defgh")};
   const std::string click = "\x1b[<0;14;4M";  // column 14, row 4: field 2, offset 3
   for (bool mouse : {true, false}) {
     SCOPED_TRACE(mouse ? "editorSettings.mouse on" : "off");

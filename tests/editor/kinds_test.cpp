@@ -15,12 +15,12 @@ FieldOptions Upper() { return {.upperCase = true}; }
 FieldOptions ReadOnly() { return {.readOnly = true}; }
 FieldOptions Pattern(std::string p) { return {.pattern = std::move(p)}; }
 
-FieldSpec Secret(std::string text = "") { return {3, 11, 8, AnyText, 0, std::move(text), Hidden()}; }
-FieldSpec Plain(int row, std::string text = "") { return {row, 11, 5, AnyText, 0, std::move(text)}; }
-FieldSpec Date(std::string text = "") {
+FieldDef Secret(std::string text = "") { return {3, 11, 8, AnyText, 0, std::move(text), Hidden()}; }
+FieldDef Plain(int row, std::string text = "") { return {row, 11, 5, AnyText, 0, std::move(text)}; }
+FieldDef Date(std::string text = "") {
   return {5, 20, 10, AnyText, 0, std::move(text), Pattern("99/99/9999")};
 }
-FieldSpec Code(std::string text = "") {
+FieldDef Code(std::string text = "") {
   return {6, 20, 7, AnyText, 0, std::move(text), {.upperCase = true, .pattern = "AAA-999"}};
 }
 
@@ -60,7 +60,7 @@ TEST_F(FieldKinds, HiddenFieldsShowMasksAndKeepTheirSecret) {
 
 TEST_F(FieldKinds, TheMaskGlyphIsASetting) {
   editorSettings.maskGlyph = '\x07';  // code page 437's bullet
-  FieldSpec f = Secret();
+  FieldDef f = Secret();
   FieldTable t = MakeTable({f});
   EXPECT_EQ(RunKeys(t, Typed("ab")), EditResult::InputLost);
   EXPECT_TRUE(FieldShows(f, "\x07\x07"));
@@ -96,7 +96,7 @@ TEST_F(FieldKinds, TheMaskGlyphInEitherTextMode) {
     OpenHeadlessConsole();
     editorSettings.maskGlyph = c.glyph;
     if (c.asChar) editorSettings.maskGlyph = static_cast<char>(c.glyph);
-    FieldSpec f = Secret();
+    FieldDef f = Secret();
     FieldTable t = MakeTable({f});
     EXPECT_EQ(RunKeys(t, Typed("ab")), EditResult::InputLost);
     EXPECT_EQ(t.item[1], "ab      ");
@@ -122,7 +122,7 @@ TEST_F(FieldKinds, UpperCaseFieldsStoreCapitals) {
 }
 
 TEST_F(FieldKinds, ReadOnlyFieldsAreNeverCurrent) {
-  const FieldSpec shown{4, 11, 5, AnyText, 0, "fixed", ReadOnly()};
+  const FieldDef shown{4, 11, 5, AnyText, 0, "fixed", ReadOnly()};
   const KeyCase cases[] = {
       {"the cursor starts in the first editable field", {shown, Plain(6)}, {}, {"fixed", "     "},
        2, 0},
@@ -249,7 +249,7 @@ TEST_F(FieldKinds, PatternsCountInCellsInEitherTextMode) {
     SCOPED_TRACE(c.name);
     SetTextMode(c.mode);
     OpenHeadlessConsole();
-    FieldSpec f{5, 20, c.length, AnyText, 0, c.text, Pattern(c.pattern)};
+    FieldDef f{5, 20, c.length, AnyText, 0, c.text, Pattern(c.pattern)};
     FieldTable t = MakeTable({f});
     EditResult result = RunKeys(t, c.keys);
     EXPECT_EQ(t.item[1], c.result);
@@ -267,8 +267,8 @@ TEST_F(FieldKinds, PatternsCountInCellsInEitherTextMode) {
 TEST_F(FieldKinds, PatternsBeyondAsciiInHiddenFieldsAndPastes) {
   SetTextMode(TextMode::Utf8);
   OpenHeadlessConsole();
-  FieldSpec plain{3, 20, 4, AnyText, 0, "37\u00b0C"};
-  FieldSpec hidden{5, 20, 5, AnyText, 0, "", {.hidden = true, .pattern = "99\u00b0C9"}};
+  FieldDef plain{3, 20, 4, AnyText, 0, "37\u00b0C"};
+  FieldDef hidden{5, 20, 5, AnyText, 0, "", {.hidden = true, .pattern = "99\u00b0C9"}};
   FieldTable t = MakeTable({plain, hidden});
   EXPECT_EQ(RunKeys(t, {key::CtrlF4, key::Down, key::CtrlF5}), EditResult::InputLost);
   EXPECT_EQ(t.item[2], "37\u00b0C ");

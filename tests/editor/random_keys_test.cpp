@@ -124,14 +124,14 @@ bool HasKinds(const std::vector<RefField>& fields) {
 }
 
 FieldTable TableOf(const std::vector<RefField>& fields, const std::vector<std::string>& texts) {
-  std::vector<FieldSpec> specs;
+  std::vector<FieldDef> defs;
   for (std::size_t n = 0; n < fields.size(); ++n) {
     const RefField& f = fields[n];
-    specs.push_back({f.row, f.col, f.length, f.inputClass, f.escLocked ? 1 : 0, texts[n],
-                     {.hidden = f.hidden, .upperCase = f.upperCase, .readOnly = f.readOnly,
-                      .pattern = f.pattern}});
+    defs.push_back({f.row, f.col, f.length, f.inputClass, f.escLocked ? 1 : 0, texts[n],
+                    {.hidden = f.hidden, .upperCase = f.upperCase, .readOnly = f.readOnly,
+                     .pattern = f.pattern}});
   }
-  return MakeTable(specs);
+  return MakeTable(defs);
 }
 
 // Runs the first `keys` keys of `script` from the start state and checks

@@ -9,8 +9,8 @@ namespace {
 
 using TabKeys = EditorTest;
 
-FieldSpec At(int row, std::string text = "") { return {row, 11, 5, AnyText, 0, std::move(text)}; }
-const FieldSpec kFixed{4, 11, 5, AnyText, 0, "fixed", {.readOnly = true}};
+FieldDef At(int row, std::string text = "") { return {row, 11, 5, AnyText, 0, std::move(text)}; }
+const FieldDef kFixed{4, 11, 5, AnyText, 0, "fixed", {.readOnly = true}};
 const std::string kCtrlO = "\x0f";
 
 TEST_F(TabKeys, TabAndShiftTabMoveBetweenFields) {

@@ -10,10 +10,10 @@ namespace {
 
 using TypingReplaces = EditorTest;
 
-FieldSpec Port(int row = 2, FieldOptions options = {.typingReplaces = true}) {
+FieldDef Port(int row = 2, FieldOptions options = {.typingReplaces = true}) {
   return {row, 11, 5, AnyText, 0, "51820", std::move(options)};
 }
-FieldSpec Secret(int row = 2) { return Port(row, {.hidden = true, .typingReplaces = true}); }
+FieldDef Secret(int row = 2) { return Port(row, {.hidden = true, .typingReplaces = true}); }
 
 TEST_F(TypingReplaces, TheFirstCharacterReplacesTheText) {
   CheckCasesInBothModes({

@@ -23,7 +23,7 @@ class Utf8Editing : public EditorTest {
 
 struct Utf8Case {
   const char* name;
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   Keys keys;
   std::vector<std::string> texts;  // every field's text afterwards
   std::vector<std::string> shown;  // what every field's cells show (RowText)
@@ -40,7 +40,7 @@ void Check(const Utf8Case& c) {
   FieldTable t = MakeTable(c.fields);
   EXPECT_EQ(RunKeys(t, c.keys), c.result);
   for (std::size_t n = 0; n < c.fields.size(); ++n) {
-    const FieldSpec& f = c.fields[n];
+    const FieldDef& f = c.fields[n];
     EXPECT_EQ(t.item[n + 1], c.texts[n]) << "text of field " << n + 1;
     EXPECT_EQ(Screen().RowText(f.row, f.col, f.length), c.shown[n]) << "cells of field " << n + 1;
     for (int j = 0; j < f.length; ++j) {
@@ -49,14 +49,14 @@ void Check(const Utf8Case& c) {
     }
   }
   if (c.result != EditResult::Finished) {
-    const FieldSpec& f = c.fields[static_cast<std::size_t>(c.field) - 1];
+    const FieldDef& f = c.fields[static_cast<std::size_t>(c.field) - 1];
     EXPECT_EQ(Screen().cursorRow, f.row);
     EXPECT_EQ(Screen().cursorCol, f.col + c.offset);
   }
   EXPECT_EQ(Screen().bellCount, c.bells);
 }
 
-FieldSpec Field(int length, std::string text = "", int inputClass = AnyText, int row = 3) {
+FieldDef Field(int length, std::string text = "", int inputClass = AnyText, int row = 3) {
   return {row, 10, length, inputClass, 0, std::move(text)};
 }
 
@@ -212,7 +212,7 @@ TEST_F(Utf8Editing, ClassFilters) {
   for (const Utf8Case& c : cases) Check(c);
 }
 
-FieldSpec KindField(int length, std::string text, FieldOptions options, int row = 3) {
+FieldDef KindField(int length, std::string text, FieldOptions options, int row = 3) {
   return {row, 10, length, AnyText, 0, std::move(text), std::move(options)};
 }
 

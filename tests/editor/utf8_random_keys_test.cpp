@@ -35,11 +35,11 @@ const char* const kTextPieces[] = {
     "Łódź",
 };
 
-std::vector<FieldSpec> RandomFields(Rng& rng, bool asciiOnly) {
-  std::vector<FieldSpec> fields;
+std::vector<FieldDef> RandomFields(Rng& rng, bool asciiOnly) {
+  std::vector<FieldDef> fields;
   int wanted = Pick(rng, 1, 5);
   for (int tries = 0; tries < 100 && static_cast<int>(fields.size()) < wanted; ++tries) {
-    FieldSpec f;
+    FieldDef f;
     f.length = Pick(rng, 0, 3) == 0 ? Pick(rng, 1, 3) : Pick(rng, 4, 30);
     f.row = Pick(rng, 1, kScreenRows);
     f.col = Pick(rng, 1, kScreenCols + 1 - f.length);
@@ -51,7 +51,7 @@ std::vector<FieldSpec> RandomFields(Rng& rng, bool asciiOnly) {
                           : std::string(AnyOf(rng, kTextPieces));
     }
     bool overlaps = false;
-    for (const FieldSpec& g : fields) {
+    for (const FieldDef& g : fields) {
       overlaps |= g.row == f.row && f.col <= g.col + g.length - 1 && g.col <= f.col + f.length - 1;
     }
     if (!overlaps) fields.push_back(f);
@@ -83,10 +83,10 @@ int CellsOf(const std::string& text) {
 }
 
 // The invariants, after the keys ran out (or editing ended).
-void CheckInvariants(const std::vector<FieldSpec>& fields, const FieldTable& t, EditResult result) {
+void CheckInvariants(const std::vector<FieldDef>& fields, const FieldTable& t, EditResult result) {
   const ScreenModel& s = Screen();
   for (std::size_t n = 0; n < fields.size(); ++n) {
-    const FieldSpec& f = fields[n];
+    const FieldDef& f = fields[n];
     const std::string& text = t.item[n + 1];
     SCOPED_TRACE(::testing::Message() << "field " << n + 1 << " text \"" << text << "\"");
     ASSERT_EQ(detail::ValidUtf8(text), text) << "well-formed UTF-8";
@@ -109,7 +109,7 @@ void CheckInvariants(const std::vector<FieldSpec>& fields, const FieldTable& t, 
   if (result == EditResult::Finished) return;
   ASSERT_TRUE(s.cursorVisible);
   bool inside = false;
-  for (const FieldSpec& f : fields) {
+  for (const FieldDef& f : fields) {
     inside |= s.cursorRow == f.row && s.cursorCol >= f.col && s.cursorCol < f.col + f.length;
   }
   ASSERT_TRUE(inside) << "cursor at " << s.cursorRow << "," << s.cursorCol;
@@ -123,7 +123,7 @@ struct Outcome {
   std::string clipboard;
 };
 
-Outcome RunScript(const std::vector<FieldSpec>& fields, const Keys& keys, std::size_t count,
+Outcome RunScript(const std::vector<FieldDef>& fields, const Keys& keys, std::size_t count,
               const std::string& clipboard) {
   OpenHeadlessConsole();
   detail::clipboard = clipboard;
@@ -147,7 +147,7 @@ TEST_F(Utf8RandomKeys, EveryKeyKeepsTextsAndCellsAgreeing) {
   Rng rng(0x75746638);
   std::string clipboard;
   for (int script = 0; script < 400; ++script) {
-    std::vector<FieldSpec> fields = RandomFields(rng, false);
+    std::vector<FieldDef> fields = RandomFields(rng, false);
     Keys keys;
     for (int n = Pick(rng, 1, 40); n > 0; --n) keys.push_back(RandomKey(rng, false));
     for (std::size_t k = 1; k <= keys.size(); ++k) {
@@ -164,7 +164,7 @@ TEST_F(Utf8RandomKeys, EveryKeyKeepsTextsAndCellsAgreeing) {
 TEST_F(Utf8RandomKeys, AsciiBehavesAsInThePcMode) {
   Rng rng(0x61736369);
   for (int script = 0; script < 300; ++script) {
-    std::vector<FieldSpec> fields = RandomFields(rng, true);
+    std::vector<FieldDef> fields = RandomFields(rng, true);
     Keys keys;
     for (int n = Pick(rng, 1, 60); n > 0; --n) keys.push_back(RandomKey(rng, true));
     SCOPED_TRACE(::testing::Message() << "script " << script << " " << KeyNames(keys));

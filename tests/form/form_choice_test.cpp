@@ -3,7 +3,7 @@
 // shaped to its options, the mistakes named, and the line mode's answers.
 #include "choice_fields.h"
 #include "parse_form.h"
-#include "spec_file.h"
+#include "form_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace morvane::form {
 namespace {
 
 TEST(FormChoice, AFieldIsAsWideAsItsLongestChoiceAndStartsOnOne) {
-  FormSpec form;
+  FormDef form;
   std::string error;
   ASSERT_TRUE(ParseForm({"--field", "ok", "1", "Go on?", "--choice", "ok", "Yes|No|Later", "--field", "town", "9",
                          "Town", "--choice", "town", "Łódź|東京", "--value", "town", "東京"},
@@ -26,15 +26,15 @@ TEST(FormChoice, AFieldIsAsWideAsItsLongestChoiceAndStartsOnOne) {
   EXPECT_EQ(form.fields[1].length, 4) << "cells, a wide character two";
   EXPECT_EQ(form.fields[1].value, "東京");
 
-  FormSpec fromFile;
+  FormDef fromFile;
   ASSERT_TRUE(
-      ReadSpec(R"({"fields": [{"name": "a", "length": 1, "label": "A", "choice": ["on", "off"]}]})", fromFile, error))
+      ParseFormFile(R"({"fields": [{"name": "a", "length": 1, "label": "A", "choice": ["on", "off"]}]})", fromFile, error))
       << error;
   EXPECT_EQ(fromFile.fields[0].choices, (std::vector<std::string>{"on", "off"}));
   for (const char* bad : {R"({"fields": [{"name": "a", "length": 1, "label": "A", "choice": []}]})",
                           R"({"fields": [{"name": "a", "length": 1, "label": "A", "choice": "on|off"}]})",
                           R"({"fields": [{"name": "a", "length": 1, "label": "A", "choice": [1]}]})"}) {
-    EXPECT_FALSE(ReadSpec(bad, fromFile, error)) << bad;
+    EXPECT_FALSE(ParseFormFile(bad, fromFile, error)) << bad;
     EXPECT_NE(error.find("field \"a\": key \"choice\""), std::string::npos) << error;
   }
 }
@@ -55,7 +55,7 @@ TEST(FormChoice, MistakesAreNamed) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--field", "a", "3", "A"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    FormSpec form;
+    FormDef form;
     std::string error;
     EXPECT_FALSE(ParseForm(args, form, error)) << c.says;
     EXPECT_NE(error.find(c.says), std::string::npos) << "said: " << error;
@@ -65,7 +65,7 @@ TEST(FormChoice, MistakesAreNamed) {
 // The line mode takes an option whole or the start of exactly one, in
 // either case, and answers with the option as spelled.
 TEST(FormChoice, LineAnswersNameAChoice) {
-  FieldSpec f;
+  FieldDef f;
   f.choices = {"Yes", "No", "Never"};
   struct Case {
     const char* typed;

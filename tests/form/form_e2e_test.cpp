@@ -446,10 +446,10 @@ TEST_F(FormTest, AnswersGoToTheFileOrDescriptorNamed) {
 
 TEST_F(FormTest, AFormFileOnStandardInputWithAnUnknownKeyIsRefused) {
   PtyOptions options = ScriptOptions();
-  options.extraEnv.push_back("MORVANE_TEST_SPEC={\"fields\": [{\"name\": \"a\", \"length\": 3, \"label\": \"A\", "
+  options.extraEnv.push_back("MORVANE_TEST_FORM={\"fields\": [{\"name\": \"a\", \"length\": 3, \"label\": \"A\", "
                              "\"colour\": 1}]}");
   std::string error;
-  ASSERT_TRUE(StartProgram(pty, {"/bin/sh", "-c", "printf '%s' \"$MORVANE_TEST_SPEC\" | " MORVANE_FORM " --spec -"},
+  ASSERT_TRUE(StartProgram(pty, {"/bin/sh", "-c", "printf '%s' \"$MORVANE_TEST_FORM\" | " MORVANE_FORM " --form -"},
                            options, &error));
   ASSERT_TRUE(WaitExit(pty));
   EXPECT_TRUE(EndedWith(pty, "exit 2"));

@@ -39,9 +39,9 @@ TEST_F(FormTest, TypingOverAStartingValueReplacesIt) {
   }
 
   Restart();
-  std::string spec = TempDir() + "/form.json";
-  WriteFile(spec, R"({"fields": [{"name": "port", "length": 5, "label": "Port", "value": "51820", "keep": true}]})");
-  ASSERT_NO_FATAL_FAILURE(StartShown({"--spec", spec}));
+  std::string formFile = TempDir() + "/form.json";
+  WriteFile(formFile, R"({"fields": [{"name": "port", "length": 5, "label": "Port", "value": "51820", "keep": true}]})");
+  ASSERT_NO_FATAL_FAILURE(StartShown({"--form", formFile}));
   TypeBytes(pty, "443\r");
   ASSERT_TRUE(WaitExit(pty)) << ScreenDump(pty);
   EXPECT_EQ(pty.capturedStdout, "port='44320'\n") << "\"keep\": true in a form file";

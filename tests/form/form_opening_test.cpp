@@ -4,7 +4,7 @@
 #include "form_opening.h"
 
 #include "parse_form.h"
-#include "spec_file.h"
+#include "form_file.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace morvane::form {
 namespace {
 
 TEST(FormOpening, MessageAndStartAreRead) {
-  FormSpec form;
+  FormDef form;
   std::string error;
   ASSERT_TRUE(ParseForm(
       {"--field", "a", "3", "A", "--field", "b", "3", "B", "--message", "Port 70000 is too big", "--start", "b"}, form,
@@ -24,13 +24,13 @@ TEST(FormOpening, MessageAndStartAreRead) {
   EXPECT_EQ(form.message, "Port 70000 is too big");
   EXPECT_EQ(form.startField, "b");
 
-  FormSpec fromFile;
-  ASSERT_TRUE(ReadSpec(R"({"message": "M", "start": "a", "fields": [{"name": "a", "length": 3, "label": "A"}]})",
+  FormDef fromFile;
+  ASSERT_TRUE(ParseFormFile(R"({"message": "M", "start": "a", "fields": [{"name": "a", "length": 3, "label": "A"}]})",
                        fromFile, error))
       << error;
   EXPECT_EQ(fromFile.message, "M");
   EXPECT_EQ(fromFile.startField, "a");
-  EXPECT_FALSE(ReadSpec(R"({"start": 2, "fields": []})", fromFile, error));
+  EXPECT_FALSE(ParseFormFile(R"({"start": 2, "fields": []})", fromFile, error));
   EXPECT_EQ(error, "form file: key \"start\": must be a string");
 }
 
@@ -46,7 +46,7 @@ TEST(FormOpening, MistakesAreNamed) {
       {{"--field", "a", "3", "x", "--message", "two\nlines"}, "the --message text holds a control character"},
   };
   for (const Case& c : cases) {
-    FormSpec form;
+    FormDef form;
     std::string error;
     EXPECT_FALSE(ParseForm(c.args, form, error)) << c.says;
     EXPECT_NE(error.find(c.says), std::string::npos) << "said: " << error;
@@ -56,9 +56,9 @@ TEST(FormOpening, MistakesAreNamed) {
 // The editor opens in the first field that is not read-only and passes
 // read-only ones by: one move for each other field before the start.
 TEST(FormOpening, MovesLeadToTheStartField) {
-  FormSpec form;
+  FormDef form;
   for (const char* name : {"r", "a", "s", "b", "c"}) {
-    FieldSpec f;
+    FieldDef f;
     f.name = name;
     f.readOnly = name[0] == 'r' || name[0] == 's';
     form.fields.push_back(f);

@@ -5,7 +5,7 @@
 #include "command_line.h"
 #include "cross_checks.h"
 #include "layout.h"
-#include "spec_file.h"
+#include "form_file.h"
 #include "validate.h"
 #include "wrapped_text.h"
 
@@ -49,7 +49,7 @@ TEST(FormWrapping, AMessageTakesAtMostItsRowsAndEndsWithAnEllipsis) {
 }
 
 TEST(FormLayout, TheParagraphGoesBeforeTheFields) {
-  FormSpec form;
+  FormDef form;
   form.title = "T";
   form.text = "one\\ntwo";
   form.fields = {Field("a", 10, "A")};
@@ -71,7 +71,7 @@ TEST(FormLayout, TheParagraphGoesBeforeTheFields) {
 }
 
 TEST(FormLayout, ALabelThatPushesAFieldOffThePageGoesAboveIt) {
-  FormSpec form;
+  FormDef form;
   form.fields = {Field("a", 20, "Short"), Field("b", 70, std::string(20, 'L')), Field("c", 80, ""),
                  Field("d", 5, "Placed")};
   form.fields[3].row = 20;
@@ -105,7 +105,7 @@ TEST(FormLayout, TheHintAndMessageRowsFollowWhatIsFree) {
   struct Case {
     const char* what;
     int terminalRows;
-    std::vector<LabelSpec> labels;
+    std::vector<LabelDef> labels;
     int hintRow;
     int messageRows;
   } cases[] = {
@@ -115,7 +115,7 @@ TEST(FormLayout, TheHintAndMessageRowsFollowWhatIsFree) {
       {"a label two rows above the message", 25, {{22, 2, "x"}}, 25, 2},
   };
   for (const Case& c : cases) {
-    FormSpec form;
+    FormDef form;
     form.fields = {Field("a", 5, "A")};
     form.labels = c.labels;
     Page page;
@@ -128,7 +128,7 @@ TEST(FormLayout, TheHintAndMessageRowsFollowWhatIsFree) {
 }
 
 TEST(FormOptions, TextHelpSameAndFormCheck) {
-  FormSpec form;
+  FormDef form;
   std::string error;
   ASSERT_TRUE(Parse({"--field", "pw", "8", "P", "--field", "pw2", "8", "Q", "--help", "pw", "Eight or more",
                      "--same", "pw2", "pw", "They differ", "--text", "Hello\\nthere", "--form-check", "true"},
@@ -145,10 +145,10 @@ TEST(FormOptions, TextHelpSameAndFormCheck) {
   ASSERT_TRUE(ParseCommandLine(2, alone.data(), cl, error));
   EXPECT_EQ(cl.action, CommandLine::Action::Help) << "--help alone is the usage";
 
-  ASSERT_TRUE(ReadSpec(R"({"text": "T\nU", "form_check": "true", "fields": [
+  ASSERT_TRUE(ParseFormFile(R"({"text": "T\nU", "form_check": "true", "fields": [
       {"name": "a", "length": 5, "label": "A", "help": "H"},
       {"name": "b", "length": 5, "label": "B", "same": {"field": "a", "message": "M"}}]})",
-                       form = FormSpec{}, error))
+                       form = FormDef{}, error))
       << error;
   EXPECT_EQ(form.text, "T\nU");
   EXPECT_EQ(form.formCheck, "true");
@@ -176,21 +176,21 @@ TEST(FormOptions, MistakesAreNamed) {
   for (const Case& c : cases) {
     std::vector<std::string> args = two;
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    FormSpec form;
+    FormDef form;
     std::string error;
     EXPECT_FALSE(Parse(args, form, error)) << c.says;
     EXPECT_NE(error.find(c.says), std::string::npos) << "said: " << error;
   }
-  FormSpec form;
+  FormDef form;
   std::string error;
-  EXPECT_FALSE(ReadSpec(R"({"fields": [{"name": "a", "length": 5, "label": "A", "same": "b"}]})", form, error));
+  EXPECT_FALSE(ParseFormFile(R"({"fields": [{"name": "a", "length": 5, "label": "A", "same": "b"}]})", form, error));
   EXPECT_NE(error.find("field \"a\": key \"same\": must be an object"), std::string::npos) << error;
 }
 
 // On leaving, a pair counts once both hold text, from either side; on
 // finishing, from the confirming field alone, and a blank differs.
 TEST(FormRules, SameOnLeavingAndOnFinishing) {
-  FormSpec form;
+  FormDef form;
   form.fields = {Field("pw", 8, "P"), Field("pw2", 8, "Q"), Field("other", 8, "O")};
   form.fields[1].same = SameRule{"pw", "differ"};
   struct Case {
@@ -212,7 +212,7 @@ TEST(FormRules, SameOnLeavingAndOnFinishing) {
 }
 
 TEST(FormRules, TheFormChecksFirstLine) {
-  FormSpec form;
+  FormDef form;
   form.fields = {Field("user", 8, "U"), Field("host", 8, "H")};
   struct Case {
     std::string line;

@@ -7,7 +7,7 @@
 #include "hidden_text.h"
 #include "layout.h"
 #include "line_form.h"
-#include "spec_file.h"
+#include "form_file.h"
 #include "validate.h"
 
 #include "form_test_helpers.h"
@@ -23,7 +23,7 @@ namespace {
 
 TEST(FormCommandLine, FieldsAndTheOptionsThatNameThem) {
   setenv("MORVANE_TEST_SECRET", "4321", 1);
-  FormSpec form;
+  FormDef form;
   std::string error;
   ASSERT_TRUE(Parse({"--hidden", "pin", "--field", "name", "20", "Name", "--field", "pin", "4", "PIN",
                      "--value", "name", "Ada", "--value-env", "pin", "MORVANE_TEST_SECRET", "--class", "pin",
@@ -34,8 +34,8 @@ TEST(FormCommandLine, FieldsAndTheOptionsThatNameThem) {
                     form, error))
       << error;
   ASSERT_EQ(form.fields.size(), 2u);
-  const FieldSpec& name = form.fields[0];
-  const FieldSpec& pin = form.fields[1];
+  const FieldDef& name = form.fields[0];
+  const FieldDef& pin = form.fields[1];
   EXPECT_EQ(name.value, "Ada");
   EXPECT_TRUE(name.upper && name.readOnly);
   EXPECT_EQ(name.match->regex, "^A");
@@ -91,7 +91,7 @@ TEST(FormCommandLine, MistakesAreNamed) {
       {{"--field", "a", "3", "x", "--bogus"}, "unknown option \"--bogus\""},
   };
   for (const Case& c : cases) {
-    FormSpec form;
+    FormDef form;
     std::string error;
     EXPECT_FALSE(Parse(c.args, form, error)) << c.says;
     EXPECT_NE(error.find(c.says), std::string::npos) << "said: " << error;
@@ -99,10 +99,10 @@ TEST(FormCommandLine, MistakesAreNamed) {
   }
 }
 
-TEST(FormSpecFile, EveryKeyIsRead) {
-  FormSpec form;
+TEST(FormFileReading, EveryKeyIsRead) {
+  FormDef form;
   std::string error;
-  ASSERT_TRUE(ReadSpec(R"({"title": "T", "timeout": 2, "labels": [{"row": 20, "col": 3, "text": "note"}],
+  ASSERT_TRUE(ParseFormFile(R"({"title": "T", "timeout": 2, "labels": [{"row": 20, "col": 3, "text": "note"}],
       "fields": [{"name": "a", "length": 10, "label": "A", "value": "v", "class": "numeric", "upper": true,
                   "hidden": true, "readonly": false, "template": "99-99", "esc_locked": true,
                   "match": {"regex": "^1", "message": "one"}, "check": "true", "at": [5, 20]},
@@ -110,7 +110,7 @@ TEST(FormSpecFile, EveryKeyIsRead) {
                        form, error))
       << error;
   ASSERT_EQ(form.fields.size(), 2u);
-  const FieldSpec& a = form.fields[0];
+  const FieldDef& a = form.fields[0];
   EXPECT_EQ(form.title, "T");
   EXPECT_EQ(form.timeoutSeconds, 2);
   EXPECT_EQ(form.labels[0].text, "note");
@@ -124,7 +124,7 @@ TEST(FormSpecFile, EveryKeyIsRead) {
   EXPECT_FALSE(form.fields[1].hidden);
 }
 
-TEST(FormSpecFile, ErrorsNameTheFieldAndTheKey) {
+TEST(FormFileReading, ErrorsNameTheFieldAndTheKey) {
   struct Case {
     const char* json;
     const char* says;
@@ -154,16 +154,16 @@ TEST(FormSpecFile, ErrorsNameTheFieldAndTheKey) {
       {R"({"fields": [], "labels": [{"row": 1, "col": 1}]})", "label 1: key \"text\" is missing"},
   };
   for (const Case& c : cases) {
-    FormSpec form;
+    FormDef form;
     std::string error;
-    EXPECT_FALSE(ReadSpec(c.json, form, error)) << c.json;
+    EXPECT_FALSE(ParseFormFile(c.json, form, error)) << c.json;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.json << "\nsaid: " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
 }
 
 TEST(FormLayout, LabelsRightAlignedLeftOfOneColumnOfFields) {
-  FormSpec form;
+  FormDef form;
   form.title = "Title";
   form.fields = {Field("a", 10, "Name"), Field("b", 5, "Postcode"), Field("c", 3, "At")};
   form.fields[2].row = 20;
@@ -200,7 +200,7 @@ TEST(FormLayout, TheKeyHintIsOnAShorterTerminalsLastRow) {
   for (Case c : {Case{3, false, 25, 25}, Case{3, false, 40, 25}, Case{3, false, 24, 24},
                  Case{3, false, 12, 12}, Case{3, false, 5, 8}, Case{15, false, 12, 20},
                  Case{3, true, 12, 12}, Case{3, true, 11, 12}}) {
-    FormSpec form;
+    FormDef form;
     for (int i = 0; i < c.fields; ++i) form.fields.push_back(Field("f" + std::to_string(i), 5, "x"));
     if (c.placed) {
       form.fields[0].row = 10;
@@ -220,7 +220,7 @@ TEST(FormLayout, TheKeyHintIsOnAShorterTerminalsLastRow) {
 // shorter one (whose window of the page may be anywhere that holds the
 // cursor) on the refused field's own row, beside the field.
 TEST(FormLayout, AMessageOnAShortTerminalShowsOnItsFieldsRow) {
-  FormSpec form;
+  FormDef form;
   Page page;
   page.messageRow = 16;
   struct Placed {
@@ -257,7 +257,7 @@ TEST(FormLayout, AMessageOnAShortTerminalShowsOnItsFieldsRow) {
 }
 
 TEST(FormLayout, AFormThatDoesNotFitSaysHowManyFieldsFit) {
-  FormSpec form;
+  FormDef form;
   for (int i = 0; i < 21; ++i) form.fields.push_back(Field("f" + std::to_string(i), 5, "x"));
   Page page;
   std::string error;
@@ -290,7 +290,7 @@ TEST(FormAnswers, ShellQuotingSurvivesEveryCharacter) {
 }
 
 TEST(FormAnswers, EachFormat) {
-  FormSpec form;
+  FormDef form;
   form.fields = {Field("a", 5, "A"), Field("b", 5, "B")};
   form.prefix = "p_";
   FormResult result{Outcome::Finished, {"x'y", "\xc3\xa9\"\\"}};
@@ -308,11 +308,11 @@ TEST(FormAnswers, EachFormat) {
 }
 
 TEST(FormValues, TrimmedAsAFinishedField) {
-  FieldSpec date = Field("d", 10, "Date");
+  FieldDef date = Field("d", 10, "Date");
   date.pattern = "99/99/9999";
   EXPECT_EQ(TrimmedValue(date, "  /  /    "), "") << "a blank template is empty";
   EXPECT_EQ(TrimmedValue(date, "01/02/    "), "01/02/");
-  FieldSpec plain = Field("p", 6, "P");
+  FieldDef plain = Field("p", 6, "P");
   EXPECT_EQ(TrimmedValue(plain, std::string(" a\0b  ", 6)), " a b");
   EXPECT_EQ(TrimmedValue(plain, "      "), "");
 }
@@ -325,7 +325,7 @@ TEST(FormValues, TimesRoundUpToWholeMilliseconds) {
 }
 
 TEST(FormValues, AStartingValueTakesItsTemplatesShape) {
-  FormSpec form;
+  FormDef form;
   std::string error;
   ASSERT_TRUE(Parse({"--field", "d", "10", "D", "--template", "d", "99/99/9999", "--value", "d", "01022020",
                      "--field", "e", "10", "E", "--template", "e", "99/99/9999", "--value", "e", "01/02/2020"},
@@ -338,18 +338,18 @@ TEST(FormValues, AStartingValueTakesItsTemplatesShape) {
 TEST(FormLineMode, AnswersFollowTheFieldsRules) {
   struct Case {
     const char* what;
-    FieldSpec field;
+    FieldDef field;
     std::string answer;
     std::string kept;  // when taken
     const char* says;  // when refused
   };
-  FieldSpec digits = Field("n", 4, "N");
+  FieldDef digits = Field("n", 4, "N");
   digits.inputClass = FieldClass::Digits;
-  FieldSpec date = Field("d", 10, "Date");
+  FieldDef date = Field("d", 10, "Date");
   date.pattern = "99/99/9999";
-  FieldSpec upper = Field("u", 6, "U");
+  FieldDef upper = Field("u", 6, "U");
   upper.upper = true;
-  FieldSpec hidden = Field("h", 6, "H");
+  FieldDef hidden = Field("h", 6, "H");
   hidden.hidden = true;
   const Case cases[] = {
       {"digits", digits, "1234", "1234", nullptr},

@@ -3,7 +3,7 @@
 // and a command line read as the command reads it.
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 #include "parse_form.h"
 
 #include <string>
@@ -12,8 +12,8 @@
 
 namespace morvane::form {
 
-inline FieldSpec Field(std::string name, int length, std::string label) {
-  FieldSpec f;
+inline FieldDef Field(std::string name, int length, std::string label) {
+  FieldDef f;
   f.name = std::move(name);
   f.length = length;
   f.label = std::move(label);
@@ -21,7 +21,7 @@ inline FieldSpec Field(std::string name, int length, std::string label) {
 }
 
 // A command line read as the command reads it (parse_form.h).
-inline bool Parse(std::vector<std::string> args, FormSpec& form, std::string& error) {
+inline bool Parse(std::vector<std::string> args, FormDef& form, std::string& error) {
   return ParseForm(std::move(args), form, error);
 }
 

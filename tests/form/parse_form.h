@@ -15,7 +15,7 @@ namespace morvane::form {
 // Parses `args` (without the program's name), applies the field options,
 // shapes templates' and choice fields' values and checks the form (UTF-8
 // texts). False with the reason in `error`.
-inline bool ParseForm(std::vector<std::string> args, FormSpec& form, std::string& error) {
+inline bool ParseForm(std::vector<std::string> args, FormDef& form, std::string& error) {
   args.insert(args.begin(), "morvane-form");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

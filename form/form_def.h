@@ -34,7 +34,7 @@ struct SameRule {
   std::string message;  // shown when the two differ
 };
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;
   int length = 0;  // cells
   std::string label;
@@ -54,7 +54,7 @@ struct FieldSpec {
   std::optional<SameRule> same;
 };
 
-struct LabelSpec {
+struct LabelDef {
   int row = 0;
   int col = 0;
   std::string text;
@@ -62,10 +62,10 @@ struct LabelSpec {
 
 enum class OutputFormat { Sh, Json, Nul, Lines };
 
-struct FormSpec {
+struct FormDef {
   std::string title;
-  std::vector<LabelSpec> labels;
-  std::vector<FieldSpec> fields;
+  std::vector<LabelDef> labels;
+  std::vector<FieldDef> fields;
   double timeoutSeconds = 0;  // 0: none
   double checkTimeoutSeconds = 5;
   std::string text;       // --text: a paragraph under the title
@@ -91,7 +91,7 @@ struct FormResult {
 
 // Trims a text as a finished field comes back: NULs become blanks, trailing
 // blanks go, and a template whose slots are all blank is empty.
-std::string TrimmedValue(const FieldSpec& field, const std::string& text);
+std::string TrimmedValue(const FieldDef& field, const std::string& text);
 
 // A number of seconds as whole milliseconds, rounded up: any time above 0
 // is at least 1 ms (0 would mean no limit), and the last bit of a decimal

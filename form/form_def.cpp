@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The form a script asks for: its fields, found by name.
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <optional>
 
@@ -42,7 +42,7 @@ std::optional<std::string> InTemplateShape(const std::string& pattern, int lengt
   return std::nullopt;
 }
 
-std::string TrimmedValue(const FieldSpec& field, const std::string& text) {
+std::string TrimmedValue(const FieldDef& field, const std::string& text) {
   std::string value = text;
   for (char& c : value) {
     if (c == '\0') c = ' ';

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Reading the form file (--spec) as JSON, each mistake named by field and key.
-#include "spec_file.h"
+// Reading the form file (--form) as JSON, each mistake named by field and key.
+#include "form_file.h"
 
 #include "command_line.h"
 #include "text_rules.h"
@@ -16,11 +16,11 @@ namespace {
 using Json = nlohmann::json;
 
 // A problem in the file, with where it is ("field \"email\": key \"length\"").
-struct SpecError {
+struct FormFileError {
   std::string text;
 };
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw SpecError{where + ": " + what}; }
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw FormFileError{where + ": " + what}; }
 
 void OnlyKeys(const Json& object, const std::string& where, std::initializer_list<const char*> known) {
   for (const auto& item : object.items()) {
@@ -66,7 +66,7 @@ std::pair<std::string, std::string> TwoStrings(const Json& value, const std::str
   return {String(value[first], at + " \"" + first + "\""), String(value[second], at + " \"" + second + "\"")};
 }
 
-FieldSpec ReadField(const Json& entry, std::size_t index) {
+FieldDef ReadField(const Json& entry, std::size_t index) {
   std::string where = "field " + std::to_string(index + 1);
   if (!entry.is_object()) Fail(where, "must be an object");
   if (entry.contains("name") && entry["name"].is_string()) where = "field \"" + entry["name"].get<std::string>() + "\"";
@@ -76,7 +76,7 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
   for (const char* key : {"name", "length", "label"}) {
     if (!entry.contains(key)) Fail(where, "key \"" + std::string(key) + "\" is missing");
   }
-  FieldSpec f;
+  FieldDef f;
   f.name = String(entry["name"], Key(where, "name"));
   f.length = Int(entry["length"], Key(where, "length"), 1, 80);
   f.label = String(entry["label"], Key(where, "label"));
@@ -123,7 +123,7 @@ FieldSpec ReadField(const Json& entry, std::size_t index) {
   return f;
 }
 
-LabelSpec ReadLabel(const Json& entry, std::size_t index) {
+LabelDef ReadLabel(const Json& entry, std::size_t index) {
   std::string where = "label " + std::to_string(index + 1);
   if (!entry.is_object()) Fail(where, "must be an object");
   OnlyKeys(entry, where, {"row", "col", "text"});
@@ -136,7 +136,7 @@ LabelSpec ReadLabel(const Json& entry, std::size_t index) {
 
 }  // namespace
 
-bool ReadSpec(std::string_view json, FormSpec& form, std::string& error) {
+bool ParseFormFile(std::string_view json, FormDef& form, std::string& error) {
   try {
     Json root = Json::parse(json.begin(), json.end());
     if (!root.is_object()) Fail("form file", "must be a JSON object");
@@ -157,7 +157,7 @@ bool ReadSpec(std::string_view json, FormSpec& form, std::string& error) {
     if (!fields.is_array()) Fail("form file: key \"fields\"", "must be an array");
     for (std::size_t i = 0; i < fields.size(); ++i) form.fields.push_back(ReadField(fields[i], i));
     return true;
-  } catch (const SpecError& e) {
+  } catch (const FormFileError& e) {
     error = e.text;
   } catch (const Json::parse_error& e) {
     error = std::string("form file is not valid JSON: ") + e.what();

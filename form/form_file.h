@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The form file (--spec): the same form as the command line gives, as JSON.
+// The form file (--form): the same form as the command line gives, as JSON.
 //
 //   {"title": T, "text": T, "timeout": S, "form_check": CMD,
 //    "message": M, "start": N,
@@ -16,7 +16,7 @@
 // optional; an unknown key is an error, as is a value of the wrong type.
 #pragma once
 
-#include "form_spec.h"
+#include "form_def.h"
 
 #include <string>
 #include <string_view>
@@ -25,6 +25,6 @@ namespace morvane::form {
 
 // Reads `json` into `form` (its title, timeout, labels and fields). False
 // with one line naming the field and key at fault.
-bool ReadSpec(std::string_view json, FormSpec& form, std::string& error);
+bool ParseFormFile(std::string_view json, FormDef& form, std::string& error);
 
 }  // namespace morvane::form

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Merging the form file's form with the command line's (form_load.h).
+// Merging the form file's form with the command line's, and making it ready to show (form_load.h).
 #include "form_load.h"
 
+#include "choice_fields.h"
 #include "form_file.h"
+#include "validate.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,14 @@ bool LoadForm(const CommandLine& cl, const std::string* fileText, FormDef& form,
   if (!cl.textGiven) form.text = fromFile.text;
   if (!cl.formCheckGiven) form.formCheck = fromFile.formCheck;
   return ApplyFieldOptions(cl.fieldOptions, form, error);
+}
+
+bool PrepareForm(FormDef& form, bool utf8, bool& lineMode, Page& page, std::string& error) {
+  ShapeTemplateValues(form);
+  ShapeChoiceFields(form, utf8);
+  if (!ValidateForm(form, utf8, error)) return false;
+  lineMode = WantsLineMode(form);
+  return lineMode || LayOut(form, utf8, page, error);
 }
 
 bool WantsLineMode(const FormDef& form) {

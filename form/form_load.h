@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "form_def.h"
+#include "layout.h"
 
 #include <string>
 
@@ -15,6 +16,11 @@ namespace morvane::form {
 // as read), that file's form first and the command line's after it. False
 // with the reason in `error`.
 bool LoadForm(const CommandLine& cl, const std::string* fileText, FormDef& form, std::string& error);
+
+// Makes a loaded form ready to show: templates' and choice fields' values
+// shaped, the whole form checked, the mode chosen (`lineMode`) and, for the
+// full screen, the page laid out. False with the reason in `error`.
+bool PrepareForm(FormDef& form, bool utf8, bool& lineMode, Page& page, std::string& error);
 
 // Whether the form is asked as plain prompts: --line, TERM=dumb, or
 // ACCESSIBLE set and not empty.

@@ -5,7 +5,6 @@
 // to standard output (or --output, --output-fd) once the terminal is as it
 // was. See morvane-form.1 for the whole reference.
 #include "answers.h"
-#include "choice_fields.h"
 #include "command_line.h"
 #include "ending_signals.h"
 #include "field_checks.h"
@@ -15,10 +14,8 @@
 #include "line_form.h"
 #include "output_file.h"
 #include "screen_form.h"
-#include "form_file.h"
 #include "text_rules.h"
 #include "usage.h"
-#include "validate.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -112,12 +109,9 @@ int main(int argc, char** argv) {
   for (const FieldDef& f : form.fields) {
     if (f.match) std::setlocale(LC_CTYPE, "");
   }
-  ShapeTemplateValues(form);
-  ShapeChoiceFields(form, utf8);
-  if (!ValidateForm(form, utf8, error)) return Fail(kExitUsage, error);
-  bool lineMode = WantsLineMode(form);
+  bool lineMode = false;
   Page page;
-  if (!lineMode && !LayOut(form, utf8, page, error)) return Fail(kExitUsage, error);
+  if (!PrepareForm(form, utf8, lineMode, page, error)) return Fail(kExitUsage, error);
 
   // Where the answers go, looked at now: a file that cannot be written is
   // found before the user types anything.

@@ -6,7 +6,6 @@
 // Its texts are UTF-8 throughout: the command line is read as Unicode,
 // the console shows Unicode, and the answers are written as UTF-8.
 #include "answers.h"
-#include "choice_fields.h"
 #include "command_line.h"
 #include "field_checks.h"
 #include "file_io.h"
@@ -17,9 +16,7 @@
 #include "output_file.h"
 #include "manual_text.h"
 #include "screen_form.h"
-#include "form_file.h"
 #include "text_rules.h"
-#include "validate.h"
 #include "windows/wide_text.h"
 
 #include <fcntl.h>
@@ -144,12 +141,9 @@ int main() {
   FormDef form;
   bool utf8 = true;
   if (!LoadWholeForm(cl, form, error)) return Fail(kExitUsage, error);
-  ShapeTemplateValues(form);
-  ShapeChoiceFields(form, utf8);
-  if (!ValidateForm(form, utf8, error)) return Fail(kExitUsage, error);
-  bool lineMode = WantsLineMode(form);
+  bool lineMode = false;
   Page page;
-  if (!lineMode && !LayOut(form, utf8, page, error)) return Fail(kExitUsage, error);
+  if (!PrepareForm(form, utf8, lineMode, page, error)) return Fail(kExitUsage, error);
 
   // Where the answers go, looked at now: a file that cannot be written is
   // found before the user types anything.

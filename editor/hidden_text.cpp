@@ -76,19 +76,12 @@ void ComposeSecret(std::string& text) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return;  // ASCII is its own normal form
   }
-  // Well-formed first: a bad byte becomes U+FFFD (three bytes). Not by
-  // ValidUtf8, whose buffer may grow and free a copy of the secret.
+  // Well-formed first: a bad byte becomes U+FFFD (three bytes), into room
+  // reserved for the worst case, so the buffer never grows and frees a copy
+  // of the secret.
   std::string valid;
   valid.reserve(3 * text.size() + 1);
-  for (std::string_view rest = text; !rest.empty();) {
-    Utf8Char ch = ReadUtf8Char(rest);
-    if (ch.valid) {
-      valid.append(rest.substr(0, ch.length));
-    } else {
-      AppendUtf8(valid, kReplacementChar);
-    }
-    rest.remove_prefix(ch.length);
-  }
+  AppendValidUtf8(valid, text);
   // NFC, as for every starting text, in buffers of the editor's own.
   auto options = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
   std::vector<utf8proc_int32_t> points(valid.size() + 1);

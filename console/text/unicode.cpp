@@ -87,9 +87,7 @@ std::string EncodeUtf8(std::u32string_view codePoints) {
   return out;
 }
 
-std::string ValidUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+void AppendValidUtf8(std::string& out, std::string_view bytes) {
   while (!bytes.empty()) {
     Utf8Char ch = ReadUtf8Char(bytes);
     if (ch.valid) {
@@ -99,6 +97,12 @@ std::string ValidUtf8(std::string_view bytes) {
     }
     bytes.remove_prefix(ch.length);
   }
+}
+
+std::string ValidUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  AppendValidUtf8(out, bytes);
   return out;
 }
 

@@ -44,6 +44,9 @@ std::u32string DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(std::u32string_view codePoints);
 // `bytes` with every bad byte replaced by U+FFFD; valid text unchanged.
 std::string ValidUtf8(std::string_view bytes);
+// The same, appended to `out`; a caller that reserved 3 bytes a byte never
+// has `out` grow (and leave a copy of a secret in freed memory).
+void AppendValidUtf8(std::string& out, std::string_view bytes);
 
 // Cells the character takes: 2 for East Asian wide and fullwidth forms and
 // emoji presentation, 0 for combining marks and format characters, else 1.
